@@ -1,0 +1,286 @@
+// The hex editor control: one file's bytes in one block, the selection, the view, the commands.
+// All behaviour lives in TKCustomHexEditor; TKHexEditor only publishes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/keditcommon.h"
+#include "editor/khexeditorchanges.h"
+#include "editor/khexeditorcolors.h"
+#include "editor/khexeditortypes.h"
+#include "platform/kcanvas.h"
+#include "platform/kcustomcontrol.h"
+#include "platform/kstream.h"
+#include "platform/ktimer.h"
+
+namespace dhe {
+
+enum TKHexEditorAddressMode : std::uint8_t { eamDec, eamHex };
+enum TKEditDisabledDrawStyle : std::uint8_t { eddBright, eddGrayed, eddNormal };
+
+// Draw styles: a set, element n is bit n.
+enum TKHexEditorDrawStyle : std::uint8_t {
+  edAddress, edDigits, edText, edHorzLines, edInactiveCaret, edSeparators, edVertLines, edSingleBkGnd,
+};
+using TKHexEditorDrawStyles = std::uint8_t;
+constexpr TKHexEditorDrawStyles DrawStyleBit(TKHexEditorDrawStyle s) { return TKHexEditorDrawStyles(1u << s); }
+constexpr TKHexEditorDrawStyles kDefaultDrawStyles = DrawStyleBit(edAddress) | DrawStyleBit(edDigits) |
+                                                     DrawStyleBit(edText) | DrawStyleBit(edInactiveCaret) |
+                                                     DrawStyleBit(edSeparators);
+
+using TKEditCharMapping = std::array<char, 256>;
+TKEditCharMapping DefaultCharMapping();
+
+// Widths of one line's parts in character cells, and the line count.
+struct TKHexEditorColumnWidths {
+  std::int32_t AddressChars = 0;
+  std::int32_t AddressRightSpacing = 0;
+  std::int32_t DigitChars = 0;
+  std::int32_t DigitsLeftSpacing = 0;
+  std::int32_t DigitsRightSpacing = 0;
+  std::int32_t TextChars = 0;
+  std::int32_t TextLeftSpacing = 0;
+  std::int32_t TotalChars = 0;
+  std::int64_t Lines = 0;
+};
+
+// Flags of the control's state.
+enum TKHexEditorStateFlag : std::uint8_t {
+  elCaretCreated, elCaretUpdating, elMouseSelecting, elIgnoreNextChar, elModified, elOverwrite, elReadOnly,
+};
+
+class TKCustomHexEditor;
+using TKNotifyEvent = std::function<void(TKCustomHexEditor& sender)>;
+using TKEditDropFilesEvent =
+    std::function<void(TKCustomHexEditor& sender, std::int32_t x, std::int32_t y, const std::vector<std::string>& files)>;
+using TKEditReplaceTextEvent = std::function<void(TKCustomHexEditor& sender, const std::string& textToFind,
+                                                  const std::string& textToReplace, TKEditReplaceAction& action)>;
+
+class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSource {
+ public:
+  TKCustomHexEditor();
+  ~TKCustomHexEditor() override;
+
+  // Copies the settings and the data of another editor.
+  virtual void Assign(const TKCustomHexEditor& source);
+
+  // ---- Data ----
+  void LoadFromFile(const std::string& fileName);
+  void LoadFromStream(TKStream& stream);
+  void SaveToFile(const std::string& fileName) const;
+  void SaveToStream(TKStream& stream) const;
+  void Clear();
+  TKDataBlock Data() const { return {data_.get(), dataSize_}; }
+  void SetData(TKDataBlock block);
+  std::int64_t DataSize() const { return dataSize_; }
+  bool Empty() const { return data_ == nullptr; }
+  virtual void InsertData(std::int32_t at, TKDataBlock block);
+  virtual void InsertString(std::int32_t at, const std::string& text);
+
+  // ---- Selection ----
+  TKHexEditorSelection SelStart() const { return selStart_; }
+  void SetSelStart(TKHexEditorSelection value);
+  TKHexEditorSelection SelEnd() const { return selEnd_; }
+  void SetSelEnd(TKHexEditorSelection value);
+  TKHexEditorSelection SelLength() const;
+  TKHexEditorSelection SelectionStartOrdered() const;
+  TKHexEditorSelection SelectionEndOrdered() const;
+  virtual void ValidateSelection(TKHexEditorSelection& sel, TKHexEditorArea area) const;
+  bool SelectionValid(const TKHexEditorSelection& sel, TKHexEditorArea area) const;
+  TKHexEditorArea EditArea() const { return editArea_; }
+  void SetEditArea(TKHexEditorArea value);
+  virtual void ValidateEditArea();
+
+  // ---- State ----
+  bool Modified() const;
+  void SetModified(bool value);
+  bool ReadOnly() const { return HasState(elReadOnly); }
+  void SetReadOnly(bool value);
+  bool OverwriteMode() const { return HasState(elOverwrite); }
+  TKEditOptions Options() const { return options_; }
+  void SetOptions(TKEditOptions value);
+  bool HasOption(TKEditOption o) const { return (options_ & EditOptionBit(o)) != 0; }
+  std::int32_t UndoLimit() const { return undoList_->Limit(); }
+  void SetUndoLimit(std::int32_t value);
+  bool HasState(TKHexEditorStateFlag flag) const { return (states_ & (1u << flag)) != 0; }
+
+  TKHexEditorChangeList& UndoList() { return *undoList_; }
+  TKHexEditorChangeList& RedoList() { return *redoList_; }
+  const TKHexEditorChangeList& UndoList() const { return *undoList_; }
+  const TKHexEditorChangeList& RedoList() const { return *redoList_; }
+  TKEditKeyMapping& KeyMapping() { return *keyMapping_; }
+  TKHexEditorColors& Colors() { return *colors_; }
+  const TKHexEditorColors& Colors() const { return *colors_; }
+  void SetColors(const TKHexEditorColors& value);
+
+  // ---- Commands ----
+  virtual bool CommandEnabled(TKEditCommand command) const;
+
+  // ---- View ----
+  const TKFontDesc& Font() const { return font_; }
+  void SetFont(const TKFontDesc& value);
+  TKCursor AddressCursor() const { return addressCursor_; }
+  void SetAddressCursor(TKCursor value);
+  TKHexEditorAddressMode AddressMode() const { return addressMode_; }
+  void SetAddressMode(TKHexEditorAddressMode value);
+  std::int32_t AddressOffset() const { return addressOffset_; }
+  void SetAddressOffset(std::int32_t value);
+  const std::string& AddressPrefix() const { return addressPrefix_; }
+  void SetAddressPrefix(const std::string& value);
+  std::int32_t AddressSize() const { return addressSize_; }
+  void SetAddressSize(std::int32_t value);
+  std::int32_t CharSpacing() const { return charSpacing_; }
+  void SetCharSpacing(std::int32_t value);
+  std::int32_t DigitGrouping() const { return digitGrouping_; }
+  void SetDigitGrouping(std::int32_t value);
+  TKEditDisabledDrawStyle DisabledDrawStyle() const { return disabledDrawStyle_; }
+  void SetDisabledDrawStyle(TKEditDisabledDrawStyle value);
+  TKHexEditorDrawStyles DrawStyles() const { return drawStyles_; }
+  void SetDrawStyles(TKHexEditorDrawStyles value);
+  bool HasDrawStyle(TKHexEditorDrawStyle s) const { return (drawStyles_ & DrawStyleBit(s)) != 0; }
+  std::int32_t LineHeightPercent() const { return lineHeightPercent_; }
+  void SetLineHeightPercent(std::int32_t value);
+  std::int32_t LineSize() const { return lineSize_; }
+  void SetLineSize(std::int32_t value);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle value);
+  std::uint32_t ScrollSpeed() const { return scrollSpeed_; }
+  void SetScrollSpeed(std::uint32_t value);
+  const TKEditCharMapping& CharMapping() const { return charMapping_; }
+  void SetCharMapping(const TKEditCharMapping& value);
+
+  std::int32_t CharWidth() const { return charWidth_; }
+  std::int32_t LineHeight() const { return lineHeight_; }
+  std::int32_t CharExtra() const { return charExtra_; }
+  std::int64_t TopLine() const { return topLine_; }
+  void SetTopLine(std::int64_t value);
+  std::int32_t LeftChar() const { return leftChar_; }
+
+  virtual void MeasureFont();
+  virtual void GetColumnWidths(TKHexEditorColumnWidths& widths) const;
+  TKHexEditorColumnWidths ColumnWidths() const;
+  std::int64_t LineCount() const;
+
+  // ---- Geometry, scrolling and the caret ----
+  virtual void PointToSelection(TKHexEditorSelection& sel, TKPoint point, bool keepArea, TKHexEditorArea& area) const;
+  virtual void SelectionToPoint(TKPoint& point, TKHexEditorSelection sel, TKHexEditorArea area) const;
+  virtual void MoveCaretToPoint(TKPoint point, bool clipToView);
+  virtual void ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal);
+  virtual void AdjustScrollBars();
+  virtual void UpdateCaret(bool recreate);
+  virtual void PlaceCaret();
+  virtual void HideCaretNow();
+  virtual std::int32_t VisibleLines() const;
+  virtual std::int32_t VisibleChars() const;
+  virtual TKRect CellsRect() const;
+  virtual std::int64_t MaxTopLine(std::int64_t totalLines = 0) const;
+  virtual std::int32_t MaxLeftChar(std::int32_t totalChars = 0) const;
+  virtual std::int32_t HorzPageBytes() const;
+  void ScrollTo(TKScrollBarKind bar, std::int32_t code, std::int64_t amount, bool update);
+  void ScrollBy(std::int64_t columns, std::int64_t lines, bool update);
+  bool CaretInView() const;
+
+  // ---- Events ----
+  TKNotifyEvent OnChange;
+  TKEditDropFilesEvent OnDropFiles;
+  TKEditReplaceTextEvent OnReplaceText;
+
+ protected:
+  // The step every selection change goes through.
+  void SelectionChanged(bool collapse, bool scroll);
+  // After the buffer is replaced: no history, new line count, selection kept in range, OnChange.
+  void BufferReplaced();
+  virtual void DoChange();
+
+  // Internal primitives: no undo recording, no events.
+  void InsertBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count);
+  void DeleteBytes(std::int64_t at, std::int64_t count);
+
+  // Recording into the undo list.
+  void AddUndoCaretPos(bool inserted = false);
+  void AddUndoByte(TKHexEditorChangeKind kind, std::uint8_t value, bool inserted);
+  void AddUndoBytes(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count);
+  void AddUndoString(TKHexEditorChangeKind kind, const std::string& text);
+
+  void SetState(TKHexEditorStateFlag flag, bool on);
+
+  // Hooks of the window.
+  void WindowCreated() override;
+  void WindowDestroying() override;
+  void ClientSizeChanged() override;
+  void LateUpdate() override;
+  void EnabledChanged() override;
+
+ private:
+  // TKHexEditorChangeSource
+  TKHexEditorSelection ChangeSelStart() const override { return selStart_; }
+  TKHexEditorSelection ChangeSelEnd() const override { return selEnd_; }
+  TKHexEditorArea ChangeEditArea() const override { return editArea_; }
+
+  void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
+  void ResizeBlock(std::int64_t size);
+  void ScrollTimerTick();
+  void UpdateDropFilesRegistration();
+
+  struct FreeDeleter {
+    void operator()(std::uint8_t* p) const;
+  };
+
+  // Buffer.
+  std::unique_ptr<std::uint8_t, FreeDeleter> data_;
+  std::int64_t dataSize_ = 0;
+
+  // Selection and state.
+  TKHexEditorSelection selStart_;
+  TKHexEditorSelection selEnd_;
+  TKHexEditorArea editArea_ = eaDigits;
+  std::uint32_t states_ = 0;
+  TKEditOptions options_ = EditOptionBit(eoGroupUndo);
+
+  // View.
+  TKFontDesc font_;
+  TKCursor addressCursor_ = crHandPoint;
+  TKHexEditorAddressMode addressMode_ = eamHex;
+  std::int32_t addressOffset_ = 0;
+  std::string addressPrefix_ = "0x";
+  std::int32_t addressSize_ = 8;
+  std::int32_t areaSpacing_ = 1;
+  std::int32_t charSpacing_ = 0;
+  std::int32_t digitGrouping_ = 2;
+  TKEditDisabledDrawStyle disabledDrawStyle_ = eddBright;
+  TKHexEditorDrawStyles drawStyles_ = kDefaultDrawStyles;
+  std::int32_t lineHeightPercent_ = 130;
+  std::int32_t lineSize_ = 16;
+  TScrollStyle scrollBars_ = ssBoth;
+  std::uint32_t scrollSpeed_ = 100;
+  TKEditCharMapping charMapping_;
+  std::int32_t charWidth_ = 6;
+  std::int32_t lineHeight_ = 8;
+  std::int32_t charExtra_ = 0;
+  std::int64_t topLine_ = 0;
+  std::int32_t leftChar_ = 0;
+  std::int32_t wheelAccumulator_ = 0;
+  std::int32_t scrollDeltaX_ = 0;
+  std::int32_t scrollDeltaY_ = 0;
+  bool scrollBarsBusy_ = false;
+
+  // Owned parts, released after the window.
+  std::unique_ptr<TKHexEditorColors> colors_;
+  std::unique_ptr<TKEditKeyMapping> keyMapping_;
+  std::unique_ptr<TKHexEditorChangeList> redoList_;
+  std::unique_ptr<TKHexEditorChangeList> undoList_;
+  TKTimer scrollTimer_;
+};
+
+// The published control.
+class TKHexEditor : public TKCustomHexEditor {
+ public:
+  using TKCustomHexEditor::TKCustomHexEditor;
+};
+
+}  // namespace dhe

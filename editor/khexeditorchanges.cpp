@@ -1,0 +1,144 @@
+#include "editor/khexeditorchanges.h"
+
+#include <algorithm>
+
+namespace dhe {
+
+TKHexEditorChangeKind InverseChangeKind(TKHexEditorChangeKind kind) {
+  switch (kind) {
+    case ckDeleteByte: return ckInsertByte;
+    case ckDeleteDigits: return ckInsertDigits;
+    case ckDeleteBytes: return ckInsertBytes;
+    case ckInsertByte: return ckDeleteByte;
+    case ckInsertDigits: return ckDeleteDigits;
+    case ckInsertBytes: return ckDeleteBytes;
+    case ckCaretPos: break;
+  }
+  return ckCaretPos;
+}
+
+TKHexEditorChangeList::TKHexEditorChangeList(const TKHexEditorChangeSource& editor,
+                                             TKHexEditorChangeList* redoList)
+    : editor_(editor), redoList_(redoList) {}
+
+void TKHexEditorChangeList::AddChange(TKHexEditorChangeKind kind, std::string data, bool inserted) {
+  // A run of caret moves keeps only the first record: the selection from before the run.
+  if (kind == ckCaretPos && !inserted && index_ >= 0 && items_[std::size_t(index_)]->Kind == ckCaretPos)
+    return;
+  // A full list makes room by forgetting its oldest record; refusing the new one would let a
+  // later undo replay records against bytes they no longer describe.
+  while (index_ >= limit_ - 1 && index_ >= 0) DropOldest();
+
+  const std::int32_t position = index_ + 1;
+  if (position <= saveIndex_) {
+    // The records from here to the save point are overwritten: the saved bytes stay reachable
+    // only when all of them merely moved the caret.
+    bool bytesChanged = savePointLost_;
+    for (std::int32_t i = position; i <= saveIndex_ && i < Count() && !bytesChanged; ++i)
+      bytesChanged = items_[std::size_t(i)]->Kind != ckCaretPos;
+    if (bytesChanged) savePointLost_ = true;
+    saveIndex_ = position - 1;
+  }
+
+  TKHexEditorChangeItem* item;
+  if (position < Count()) {
+    item = items_[std::size_t(position)].get();
+  } else {
+    items_.push_back(std::make_unique<TKHexEditorChangeItem>());
+    item = items_.back().get();
+  }
+  index_ = position;
+
+  if (groupLevel_ > 0) {
+    item->Group = group_;
+    item->GroupKind = groupKind_;
+  } else {
+    item->Group = 0;
+    item->GroupKind = kind;
+  }
+  item->Kind = kind;
+  item->EditArea = editor_.ChangeEditArea();
+  item->SelEnd = editor_.ChangeSelEnd();
+  item->SelStart = editor_.ChangeSelStart();
+  item->Data = std::move(data);
+  item->Inserted = inserted;
+
+  if (redoList_) redoList_->Clear();
+  if (OnChange) OnChange(*this, kind);
+}
+
+void TKHexEditorChangeList::BeginGroup(TKHexEditorChangeKind kind) {
+  if (groupLevel_ == 0) {
+    groupKind_ = kind;
+    if (++group_ == 0) group_ = 1;  // a new group never gets number 0
+  }
+  ++groupLevel_;
+}
+
+void TKHexEditorChangeList::EndGroup() {
+  if (groupLevel_ > 0) --groupLevel_;
+}
+
+void TKHexEditorChangeList::JoinGroup(std::uint32_t group, TKHexEditorChangeKind groupKind) {
+  group_ = group;
+  groupKind_ = groupKind;
+  groupLevel_ = 1;
+}
+
+void TKHexEditorChangeList::Clear() {
+  items_.clear();
+  groupLevel_ = 0;
+  index_ = -1;
+  saveIndex_ = -1;
+  savePointLost_ = false;
+}
+
+TKHexEditorChangeItem* TKHexEditorChangeList::PopChange() {
+  if (!HasChanges()) return nullptr;
+  return items_[std::size_t(index_--)].get();
+}
+
+void TKHexEditorChangeList::UnpopChange() {
+  if (index_ < Count() - 1) ++index_;
+}
+
+bool TKHexEditorChangeList::Modified() const {
+  if (savePointLost_) return true;
+  for (std::int32_t i = saveIndex_ + 1; i <= index_; ++i)
+    if (items_[std::size_t(i)]->Kind != ckCaretPos) return true;
+  return false;
+}
+
+void TKHexEditorChangeList::SetSavePoint() {
+  saveIndex_ = index_;
+  savePointLost_ = false;
+}
+
+void TKHexEditorChangeList::DropOldest() {
+  if (items_.empty()) return;
+  const bool changedBytes = items_.front()->Kind != ckCaretPos;
+  items_.erase(items_.begin());
+  --index_;
+  if (saveIndex_ >= 0) {
+    --saveIndex_;  // the saved state is still reachable, one position lower
+  } else if (changedBytes) {
+    savePointLost_ = true;  // the saved state lay before the record that is gone
+  }
+}
+
+void TKHexEditorChangeList::SetLimit(std::int32_t value) {
+  if (value == limit_) return;
+  limit_ = std::clamp(value, 100, 10000);
+  while (Count() > limit_) {
+    if (index_ >= 0) {
+      DropOldest();
+    } else {
+      // Only stale records are left; the redo records that lead back to them go too.
+      items_.pop_back();
+      if (redoList_) redoList_->Clear();
+    }
+  }
+  index_ = std::min(index_, limit_ - 1);
+}
+
+}  // namespace dhe

@@ -1,0 +1,24 @@
+// Errors that reach the user. Each carries the text shown in the standard error box.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dhe {
+
+class EKError : public std::runtime_error {
+ public:
+  explicit EKError(const std::string& message) : std::runtime_error(message) {}
+};
+
+class EKFileError : public EKError {
+ public:
+  using EKError::EKError;
+};
+
+class EKOutOfMemory : public EKError {
+ public:
+  EKOutOfMemory() : EKError("Out of memory") {}
+};
+
+}  // namespace dhe

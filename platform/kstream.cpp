@@ -1,0 +1,133 @@
+#include "platform/kstream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/kerrors.h"
+
+namespace dhe {
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
+
+}  // namespace
+
+TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
+  if (mode == TKFileMode::OpenRead) {
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail("open", errno);
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) {
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      Fail("open", error);
+    }
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      Fail("open", EISDIR);
+    }
+  } else {
+    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) Fail("create", errno);
+  }
+}
+
+TKFileStream::~TKFileStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TKFileStream::Fail(const char* what, int error) const {
+  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ + "\": " + Reason(error));
+}
+
+std::int64_t TKFileStream::Size() const {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) Fail("read", errno);
+  if (S_ISREG(st.st_mode)) return std::int64_t(st.st_size);
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  ::lseek(fd_, position_, SEEK_SET);
+  return end < 0 ? 0 : std::int64_t(end);
+}
+
+void TKFileStream::Seek(std::int64_t position) {
+  if (::lseek(fd_, off_t(position), SEEK_SET) < 0) Fail("read", errno);
+  position_ = position;
+}
+
+void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t n = ::read(fd_, out, size_t(std::min(count, kMaxTransfer)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("read", errno);
+    }
+    if (n == 0) throw EKFileError("Unable to read file \"" + fileName_ + "\": the file ended early");
+    out += n;
+    count -= n;
+    position_ += n;
+  }
+}
+
+void TKFileStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t n = ::write(fd_, in, size_t(std::min(count, kMaxTransfer)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("write", errno);
+    }
+    in += n;
+    count -= n;
+    position_ += n;
+  }
+}
+
+void TKFileStream::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) Fail("write", errno);
+}
+
+void TKMemoryStream::Seek(std::int64_t position) { position_ = std::clamp<std::int64_t>(position, 0, Size()); }
+
+void TKMemoryStream::ReadBuffer(void* buffer, std::int64_t count) {
+  if (count > Size() - position_) throw EKFileError("Unable to read: the stream ended early");
+  std::memcpy(buffer, bytes_.data() + position_, size_t(count));
+  position_ += count;
+}
+
+void TKMemoryStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  if (count <= 0) return;
+  const auto end = size_t(position_ + count);
+  if (end > bytes_.size()) bytes_.resize(end);
+  std::memcpy(bytes_.data() + position_, buffer, size_t(count));
+  position_ += count;
+}
+
+void CopyFileContents(const std::string& source, const std::string& target) {
+  TKFileStream in(source, TKFileMode::OpenRead);
+  TKFileStream out(target, TKFileMode::Create);
+  std::vector<std::uint8_t> chunk(std::size_t(1) << 20);
+  for (;;) {
+    const std::int64_t left = in.Size() - in.Position();
+    if (left <= 0) break;
+    const std::int64_t n = std::min<std::int64_t>(left, std::int64_t(chunk.size()));
+    in.ReadBuffer(chunk.data(), n);
+    out.WriteBuffer(chunk.data(), n);
+  }
+  out.Close();
+}
+
+}  // namespace dhe

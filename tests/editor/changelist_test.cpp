@@ -1,0 +1,206 @@
+// Undo and redo records: merging, groups, reuse, the save point, the limit, OnChange.
+#include <gtest/gtest.h>
+
+#include "support/editorfixture.h"
+
+namespace dhe::test {
+namespace {
+
+TEST(ChangeList, CaretMovesMergeIntoTheFirstRecord) {
+  TestEditor e;
+  Fill(e, Sequence(50));
+  e.SetSelEnd(Sel(3));
+  e.AddUndoCaretPos();
+  e.SetSelEnd(Sel(7));
+  e.AddUndoCaretPos();
+  e.SetSelEnd(Sel(9));
+  e.AddUndoCaretPos();
+  ASSERT_EQ(e.UndoList().Index(), 0);
+  EXPECT_EQ(e.UndoList().Item(0).SelEnd, Sel(3));
+
+  // A caret record made with Inserted (select-all) is never merged.
+  e.AddUndoCaretPos(true);
+  e.AddUndoCaretPos(true);
+  EXPECT_EQ(e.UndoList().Index(), 2);
+  // A record of another kind ends the run.
+  e.AddUndoByte(ckDeleteByte, 0, true);
+  e.AddUndoCaretPos();
+  EXPECT_EQ(e.UndoList().Index(), 4);
+}
+
+TEST(ChangeList, RecordsCopyTheEditorStateAndGroups) {
+  TestEditor e;
+  Fill(e, Sequence(50));
+  e.SetSelStart(Sel(2, 1));
+  e.SetSelEnd(Sel(5));
+  e.SetEditArea(eaText);
+  auto& list = e.UndoList();
+  list.BeginGroup(ckInsertByte);
+  list.BeginGroup(ckDeleteBytes);  // nested: keeps the outer kind
+  e.AddUndoBytes(ckInsertBytes, 10, 3);
+  list.EndGroup();
+  e.AddUndoByte(ckDeleteByte, 0xAB, false);
+  list.EndGroup();
+  e.AddUndoString(ckDeleteBytes, "xyz");
+  e.AddUndoString(ckDeleteBytes, "");  // nothing to record
+  e.AddUndoBytes(ckInsertBytes, 0, 0);
+
+  ASSERT_EQ(list.Count(), 3);
+  const auto& first = list.Item(0);
+  EXPECT_EQ(first.Data, std::string("\x0A\x0B\x0C"));
+  EXPECT_EQ(first.Kind, ckInsertBytes);
+  EXPECT_EQ(first.GroupKind, ckInsertByte);
+  EXPECT_EQ(first.Group, list.Item(1).Group);
+  EXPECT_NE(first.Group, 0u);
+  EXPECT_TRUE(first.Inserted);
+  EXPECT_EQ(first.SelStart, Sel(2, 1));
+  EXPECT_EQ(first.SelEnd, Sel(5));
+  EXPECT_EQ(first.EditArea, eaText);
+  EXPECT_FALSE(list.Item(1).Inserted);
+  EXPECT_EQ(list.Item(2).Group, 0u);
+  EXPECT_EQ(list.Item(2).GroupKind, ckDeleteBytes);
+}
+
+TEST(ChangeList, GroupNumbersSkipZeroWhenTheyWrap) {
+  TestEditor e;
+  auto& list = e.UndoList();
+  list.JoinGroup(0xFFFFFFFFu, ckInsertByte);
+  list.EndGroup();
+  list.BeginGroup(ckDeleteBytes);
+  EXPECT_EQ(list.Group(), 1u);
+  list.Clear();  // the counter survives a clear
+  EXPECT_EQ(list.Group(), 1u);
+  EXPECT_EQ(list.GroupLevel(), 0);
+}
+
+TEST(ChangeList, UndoListClearsRedoButNotTheOtherWayRound) {
+  TestEditor e;
+  Fill(e, Sequence(4));
+  e.AddUndoByte(ckDeleteByte, 1, true);
+  e.RedoList().AddChange(ckInsertByte, "a", true);
+  EXPECT_TRUE(e.UndoList().HasChanges());
+  EXPECT_TRUE(e.RedoList().HasChanges());
+  e.AddUndoCaretPos(true);
+  EXPECT_FALSE(e.RedoList().HasChanges());
+}
+
+TEST(ChangeList, PoppedRecordsStayForUnpopAndAreReused) {
+  TestEditor e;
+  Fill(e, Sequence(4));
+  e.AddUndoByte(ckDeleteByte, 1, true);
+  e.AddUndoByte(ckDeleteByte, 2, true);
+  auto& list = e.UndoList();
+  const TKHexEditorChangeItem* oldest = &list.Item(0);
+  const TKHexEditorChangeItem* newest = list.PopChange();
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->Data, "\x02");
+  EXPECT_EQ(list.Index(), 0);
+  list.UnpopChange();
+  EXPECT_EQ(list.Index(), 1);
+  list.UnpopChange();  // nothing stale left
+  EXPECT_EQ(list.Index(), 1);
+
+  list.PopChange();
+  list.PopChange();
+  EXPECT_EQ(list.PopChange(), nullptr);
+  e.AddUndoByte(ckDeleteByte, 3, true);  // reuses the first stale record
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Index(), 0);
+  EXPECT_EQ(&list.Item(0), oldest);
+  EXPECT_EQ(list.Item(0).Data, "\x03");
+}
+
+TEST(ChangeList, OnlyCaretRecordsAfterTheSavePointMeanUnmodified) {
+  TestEditor e;
+  Fill(e, Sequence(4));
+  e.AddUndoCaretPos();
+  EXPECT_FALSE(e.Modified());
+  EXPECT_TRUE(e.CommandEnabled(ecUndo));  // the document still counts as changed
+  e.AddUndoByte(ckDeleteByte, 1, true);
+  EXPECT_TRUE(e.Modified());
+}
+
+TEST(ChangeList, UndoBelowTheSavePointIsUnmodifiedButANewEditThereIsNot) {
+  TestEditor e;
+  e.SetOptions(e.Options() | EditOptionBit(eoUndoAfterSave));
+  Fill(e, Sequence(4));
+  e.AddUndoByte(ckDeleteByte, 1, true);
+  e.AddUndoByte(ckDeleteByte, 2, true);
+  e.SetModified(false);
+  EXPECT_FALSE(e.Modified());
+  e.UndoList().PopChange();
+  EXPECT_FALSE(e.Modified());  // positions below the save point do not count
+  e.UndoList().UnpopChange();
+  EXPECT_FALSE(e.Modified());  // back at the save point
+
+  // A different edit after undoing below the save point: the saved bytes are out of reach.
+  e.UndoList().PopChange();
+  e.AddUndoByte(ckDeleteByte, 9, true);
+  EXPECT_TRUE(e.Modified());
+
+  // Caret moves alone that overwrite records up to the save point change no bytes.
+  TestEditor c;
+  c.SetOptions(c.Options() | EditOptionBit(eoUndoAfterSave));
+  Fill(c, Sequence(4));
+  c.AddUndoByte(ckDeleteByte, 1, true);
+  c.AddUndoCaretPos(true);
+  c.SetModified(false);
+  c.UndoList().PopChange();
+  c.AddUndoCaretPos(true);
+  EXPECT_FALSE(c.Modified());
+}
+
+TEST(ChangeList, AFullListForgetsItsOldestRecordsAndKeepsRecording) {
+  TestEditor e;
+  Fill(e, Sequence(4));
+  int changes = 0;
+  e.OnChange = [&](TKCustomHexEditor&) { ++changes; };
+  e.SetUndoLimit(100);
+  for (int i = 0; i < 150; ++i) e.AddUndoByte(ckDeleteByte, std::uint8_t(i), true);
+  EXPECT_EQ(changes, 150);
+  const auto& list = e.UndoList();
+  EXPECT_EQ(list.Count(), 100);
+  EXPECT_EQ(list.Index(), 99);
+  EXPECT_EQ(list.Item(0).Data, std::string(1, char(50)));
+  EXPECT_EQ(list.Item(99).Data, std::string(1, char(149)));
+  EXPECT_TRUE(e.Modified());
+}
+
+TEST(ChangeList, ModifiedStaysTrueWhenTheSavePointFallsOffTheList) {
+  for (bool undoAfterSave : {false, true}) {
+    TestEditor e;
+    if (undoAfterSave) e.SetOptions(e.Options() | EditOptionBit(eoUndoAfterSave));
+    Fill(e, Sequence(4));
+    e.SetUndoLimit(100);
+    e.AddUndoByte(ckDeleteByte, 1, true);
+    e.SetModified(false);
+    for (int i = 0; i < 120; ++i) e.AddUndoByte(ckDeleteByte, 2, true);
+    // Undoing everything that is left cannot reach the saved bytes.
+    while (e.UndoList().PopChange()) {
+    }
+    EXPECT_TRUE(e.Modified()) << undoAfterSave;
+  }
+}
+
+TEST(ChangeList, LoweringTheLimitDropsTheOldestAndKeepsIndexAndSavePointInStep) {
+  TestEditor e;
+  e.SetOptions(e.Options() | EditOptionBit(eoUndoAfterSave));
+  Fill(e, Sequence(4));
+  e.SetUndoLimit(300);
+  for (int i = 0; i < 250; ++i) e.AddUndoByte(ckDeleteByte, std::uint8_t(i), true);
+  e.SetModified(false);                                         // save point at 249
+  for (int i = 0; i < 10; ++i) e.UndoList().PopChange();        // Index 239, ten stale records
+  e.SetUndoLimit(120);
+  const auto& list = e.UndoList();
+  EXPECT_EQ(list.Count(), 120);
+  EXPECT_EQ(list.Index(), 109);
+  EXPECT_EQ(list.Item(0).Data, std::string(1, char(130)));
+  EXPECT_EQ(list.SaveIndex(), 119);
+  EXPECT_FALSE(e.Modified());
+  for (int i = 0; i < 10; ++i) e.UndoList().UnpopChange();  // redo still finds its records
+  EXPECT_EQ(list.Index(), 119);
+  EXPECT_EQ(list.Item(119).Data, std::string(1, char(249)));
+}
+
+}  // namespace
+}  // namespace dhe::test
