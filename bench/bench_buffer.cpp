@@ -1,0 +1,169 @@
+// Loading, saving and inserting at the front of a 256 MiB buffer, each against the plain
+// system operation on the same bytes.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/ratio_main.h"
+#include "editor/khexeditor.h"
+
+namespace {
+
+constexpr std::int64_t kSize = std::int64_t(256) << 20;
+constexpr std::int64_t kChunk = std::int64_t(32) << 20;
+
+const std::string& SourceFile() {
+  static const std::string name = [] {
+    std::string n = "/tmp/dhe-bench-256.bin";
+    int fd = ::open(n.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string chunk(std::size_t(1) << 20, '\0');
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(i * 131);
+    for (std::int64_t done = 0; done < kSize; done += std::int64_t(chunk.size()))
+      if (::write(fd, chunk.data(), chunk.size()) < 0) std::abort();
+    ::close(fd);
+    return n;
+  }();
+  return name;
+}
+
+void RawRead(std::uint8_t* p) {
+  int fd = ::open(SourceFile().c_str(), O_RDONLY);
+  for (std::int64_t done = 0; done < kSize;) {
+    const ssize_t n = ::read(fd, p + done, std::size_t(std::min(kChunk, kSize - done)));
+    if (n <= 0) std::abort();
+    done += n;
+  }
+  ::close(fd);
+}
+
+void Load_baseline(benchmark::State& state) {
+  for (auto _ : state) {
+    auto* p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize)));
+    RawRead(p);
+    benchmark::DoNotOptimize(p);
+    std::free(p);
+  }
+}
+
+void Load_subject(benchmark::State& state) {
+  for (auto _ : state) {
+    dhe::TKHexEditor e;
+    e.LoadFromFile(SourceFile());
+    benchmark::DoNotOptimize(e.Data().Data);
+  }
+}
+
+void Save_baseline(benchmark::State& state) {
+  auto* p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize)));
+  RawRead(p);
+  for (auto _ : state) {
+    int fd = ::open("/tmp/dhe-bench-out.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::int64_t done = 0; done < kSize;) {
+      const ssize_t n = ::write(fd, p + done, std::size_t(std::min(kChunk, kSize - done)));
+      if (n <= 0) std::abort();
+      done += n;
+    }
+    ::close(fd);
+  }
+  std::free(p);
+}
+
+void Save_subject(benchmark::State& state) {
+  dhe::TKHexEditor e;
+  e.LoadFromFile(SourceFile());
+  for (auto _ : state) e.SaveToFile("/tmp/dhe-bench-out.bin");
+}
+
+// One insert moves the whole tail; the baseline is that one move. Both buffers are read from
+// the file and moved once before timing: on this machine the first write pass over freshly
+// read pages costs far more than later ones, for any program.
+void InsertFront_baseline(benchmark::State& state) {
+  auto* p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize) + 4096));
+  RawRead(p);
+  std::memmove(p + 1, p, std::size_t(kSize));
+  for (auto _ : state) {
+    std::memmove(p + 1, p, std::size_t(kSize));
+    benchmark::ClobberMemory();
+  }
+  std::free(p);
+}
+
+class Inserter : public dhe::TKHexEditor {
+ public:
+  using TKCustomHexEditor::DeleteBytes;
+  using TKCustomHexEditor::InsertBytes;
+};
+
+void InsertFront_subject(benchmark::State& state) {
+  Inserter e;
+  e.LoadFromFile(SourceFile());
+  const std::uint8_t byte = 0x42;
+  e.InsertBytes(0, &byte, 1);
+  e.DeleteBytes(0, 1);
+  for (auto _ : state) {
+    e.InsertBytes(0, &byte, 1);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    e.DeleteBytes(0, 1);
+    state.ResumeTiming();
+  }
+}
+
+// Peak memory of a load, in a child process of its own: its high-water mark above an idle
+// child's, as a ratio of the file size. Reported through the time fields so the table shows it.
+long ChildPeakKiB(bool load) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (load) {
+      dhe::TKHexEditor e;
+      e.LoadFromFile(SourceFile());
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  struct rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  return usage.ru_maxrss;
+}
+
+void LoadPeakMemory_subject(benchmark::State& state) {
+  SourceFile();
+  for (auto _ : state) {
+    const long extra = ChildPeakKiB(true) - ChildPeakKiB(false);
+    state.SetIterationTime(double(extra) * 1024.0 / 1e9);
+  }
+}
+
+void LoadPeakMemory_baseline(benchmark::State& state) {
+  // The allowance: the file size.
+  for (auto _ : state) state.SetIterationTime(double(kSize) / 1e9);
+}
+
+BENCHMARK(Load_baseline)->Name("load_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Load_subject)->Name("load_256MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Save_baseline)->Name("save_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Save_subject)->Name("save_256MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(InsertFront_baseline)->Name("insert_front_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(InsertFront_subject)->Name("insert_front_256MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LoadPeakMemory_baseline)->Name("load_peak_memory/baseline")->UseManualTime()->Iterations(1);
+BENCHMARK(LoadPeakMemory_subject)->Name("load_peak_memory/subject")->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rc = dhe::bench::RunWithRatios(argc, argv,
+                                           {
+                                               {"load_256MiB", 1.2},
+                                               {"save_256MiB", 1.2},
+                                               {"insert_front_256MiB", 1.5},
+                                               // file size + 40 MiB over the file size
+                                               {"load_peak_memory", 1.0 + 40.0 / 256.0},
+                                           });
+  ::unlink("/tmp/dhe-bench-out.bin");
+  return rc;
+}
