@@ -49,6 +49,27 @@ struct TKHexEditorColumnWidths {
   std::int64_t Lines = 0;
 };
 
+// What DrawLines paints from.
+struct TKHexEditorPaintParams {
+  dhe::Canvas* Canvas = nullptr;
+  TKRect PaintRect;           // Left: x of column 0 before scrolling; Top: y of FirstLine; Bottom: end
+  std::int64_t FirstLine = 0;
+  std::int64_t LastLine = 0;  // inclusive
+  std::int32_t LeftChar = 0;
+  std::int32_t CharWidth = 0;
+  std::int32_t LineHeight = 0;
+  std::int32_t CharExtra = 0;
+  bool Printing = false;
+  bool ShowUnselected = false;  // printing: draw the text of bytes outside the selection
+  bool UseColor = false;        // printing: in colour, else in gray
+  bool PaintSelection = false;  // printing: paint the selection
+  bool CaretShown = false;      // screen: the system caret exists
+};
+
+// The address text of a line: prefix, then the value in AddressSize digits, reduced.
+std::string FormatAddress(const std::string& prefix, std::int32_t size, TKHexEditorAddressMode mode,
+                          std::int64_t value);
+
 // Flags of the control's state.
 enum TKHexEditorStateFlag : std::uint8_t {
   elCaretCreated, elCaretUpdating, elMouseSelecting, elIgnoreNextChar, elModified, elOverwrite, elReadOnly,
@@ -119,6 +140,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void SetColors(const TKHexEditorColors& value);
 
   // ---- Commands ----
+  // Runs a command through the common frame; false when it was disabled or declined. The
+  // argument is a TKPoint for the point commands, a std::int32_t for ecInsertChar, a
+  // std::string for ecInsertDigits and ecInsertString.
+  virtual bool ExecuteCommand(TKEditCommand command, void* argument = nullptr);
   virtual bool CommandEnabled(TKEditCommand command) const;
 
   // ---- View ----
@@ -162,6 +187,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   std::int32_t LeftChar() const { return leftChar_; }
 
   virtual void MeasureFont();
+  virtual void DrawLines(const TKHexEditorPaintParams& params);
+  virtual bool EditorFocused() const;
+  void Paint(Canvas& canvas) override;
   virtual void GetColumnWidths(TKHexEditorColumnWidths& widths) const;
   TKHexEditorColumnWidths ColumnWidths() const;
   std::int64_t LineCount() const;
@@ -181,6 +209,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   virtual std::int64_t MaxTopLine(std::int64_t totalLines = 0) const;
   virtual std::int32_t MaxLeftChar(std::int32_t totalChars = 0) const;
   virtual std::int32_t HorzPageBytes() const;
+  virtual void UpdateMouseCursor();
+  void FocusIfPossible();
   void ScrollTo(TKScrollBarKind bar, std::int32_t code, std::int64_t amount, bool update);
   void ScrollBy(std::int64_t columns, std::int64_t lines, bool update);
   bool CaretInView() const;
@@ -209,7 +239,21 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
 
   void SetState(TKHexEditorStateFlag flag, bool on);
 
+  // Caret steps of the movement commands.
+  virtual void StepCaretBack();
+  virtual void StepCaretForward();
+
   // Hooks of the window.
+  void KeyDown(std::uint16_t& key, TKShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+  void MouseDown(TKMouseButton button, TKShiftState shift, int x, int y) override;
+  void MouseMove(TKShiftState shift, int x, int y) override;
+  void MouseUp(TKMouseButton button, TKShiftState shift, int x, int y) override;
+  bool MouseWheel(TKShiftState shift, int delta, TKPoint pos) override;
+  void FocusGot() override;
+  void FocusLost() override;
+  void ScrollBarAction(TKScrollBarKind bar, int code, int pos) override;
+  void SetMouseCursorAt(int x, int y) override;
   void WindowCreated() override;
   void WindowDestroying() override;
   void ClientSizeChanged() override;
@@ -223,6 +267,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKHexEditorArea ChangeEditArea() const override { return editArea_; }
 
   void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
+  // The commands of each concern; each returns the command's result.
+  bool ExecuteMovement(TKEditCommand command, void* argument);
+  bool ExecuteScroll(TKEditCommand command);
   void ResizeBlock(std::int64_t size);
   void ScrollTimerTick();
   void UpdateDropFilesRegistration();
@@ -262,6 +309,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   std::int32_t charWidth_ = 6;
   std::int32_t lineHeight_ = 8;
   std::int32_t charExtra_ = 0;
+  std::int32_t fontEmHeight_ = 0;
   std::int64_t topLine_ = 0;
   std::int32_t leftChar_ = 0;
   std::int32_t wheelAccumulator_ = 0;

@@ -1,9 +1,89 @@
-// Which commands may run in the editor's present state.
+// The one entry point of every command, which commands may run, and the key hooks.
 #include <algorithm>
 
 #include "editor/khexeditor.h"
 
 namespace dhe {
+
+bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
+  if (!CommandEnabled(command)) return false;
+  bool result = true;
+  const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
+  // Every movement leaves a caret record; a run of them keeps the first.
+  if (command >= ecLeft && command <= ecSelGotoXY) AddUndoCaretPos(false);
+
+  switch (command) {
+    case ecLeft: case ecRight: case ecUp: case ecDown: case ecLineStart: case ecLineEnd:
+    case ecWordLeft: case ecWordRight: case ecPageUp: case ecPageDown: case ecPageLeft: case ecPageRight:
+    case ecPageTop: case ecPageBottom: case ecEditorTop: case ecEditorBottom: case ecGotoXY:
+    case ecSelLeft: case ecSelRight: case ecSelUp: case ecSelDown: case ecSelLineStart: case ecSelLineEnd:
+    case ecSelWordLeft: case ecSelWordRight: case ecSelPageUp: case ecSelPageDown: case ecSelPageLeft:
+    case ecSelPageRight: case ecSelPageTop: case ecSelPageBottom: case ecSelEditorTop: case ecSelEditorBottom:
+    case ecSelGotoXY: case ecSelectAll:
+      result = ExecuteMovement(command, argument);
+      break;
+    case ecScrollUp: case ecScrollDown: case ecScrollLeft: case ecScrollRight: case ecScrollCenter:
+      result = ExecuteScroll(command);
+      break;
+    case ecInsertMode: case ecOverwriteMode: case ecToggleMode:
+      SetState(elOverwrite, command == ecOverwriteMode || (command == ecToggleMode && !OverwriteMode()));
+      UpdateCaret(true);
+      break;
+    case ecGotFocus: case ecLostFocus:
+      UpdateCaret(false);
+      Invalidate();
+      break;
+    case ecUndo: case ecRedo: case ecCopy: case ecCut: case ecPaste: case ecInsertChar: case ecInsertDigits:
+    case ecInsertString: case ecDeleteLastChar: case ecDeleteChar: case ecDeleteToLineStart:
+    case ecDeleteToLineEnd: case ecDeleteLine: case ecClearAll: case ecClearSelectedBytes: case ecClearSelection:
+    case ecSearch: case ecReplace:
+      result = false;  // not built yet: declined
+      break;
+    default:
+      break;  // ecNone, ecInsertNewLine and unknown numbers do nothing
+  }
+
+  // With an empty selection before and after, the system caret shows a move by itself.
+  const bool wasEmpty = oldStart == oldEnd;
+  const bool isEmpty = selStart_ == selEnd_;
+  const bool moved = oldStart != selStart_ || oldEnd != selEnd_;
+  if (!(wasEmpty && isEmpty && (HasState(elCaretCreated) || !HasDrawStyle(edInactiveCaret) || !moved))) Invalidate();
+  return result;
+}
+
+void TKCustomHexEditor::KeyDown(std::uint16_t& key, TKShiftState shift) {
+  TKCustomControl::KeyDown(key, shift);
+  SetState(elIgnoreNextChar, false);
+  if (Designing()) return;
+  const TKEditCommand command = keyMapping_->FindCommand(key, shift & ssKeyMask);
+  if (command != ecNone) {
+    ExecuteCommand(command);
+    key = 0;
+    SetState(elIgnoreNextChar, true);
+  }
+  if (key == vk::Escape) SetState(elIgnoreNextChar, true);
+}
+
+void TKCustomHexEditor::KeyPress(char32_t& key) {
+  TKCustomControl::KeyPress(key);
+  if (Designing()) return;
+  if (HasState(elIgnoreNextChar)) {
+    SetState(elIgnoreNextChar, false);
+    return;
+  }
+  std::int32_t value = -1;
+  if (editArea_ == eaDigits) {
+    if (key >= U'0' && key <= U'9')
+      value = std::int32_t(key - U'0');
+    else if (key >= U'a' && key <= U'f')
+      value = std::int32_t(key - U'a' + 10);
+    else if (key >= U'A' && key <= U'F')
+      value = std::int32_t(key - U'A' + 10);
+  } else if (editArea_ == eaText && key <= 255) {
+    value = std::int32_t(key);
+  }
+  if (value >= 0) ExecuteCommand(ecInsertChar, &value);
+}
 
 bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
   if (!Enabled() || !Visible() || Designing()) return false;

@@ -36,6 +36,7 @@ void TKCustomHexEditor::MeasureFont() {
   charExtra_ = 2 * charSpacing_ + (m.AveCharWidth % 2 != 0 ? 1 : 0);
   charWidth_ = m.AveCharWidth + charExtra_;
   lineHeight_ = lineHeightPercent_ * m.Height / 100;
+  fontEmHeight_ = m.EmHeight;
 }
 
 void TKCustomHexEditor::GetColumnWidths(TKHexEditorColumnWidths& w) const {
@@ -80,10 +81,7 @@ void TKCustomHexEditor::SetFont(const TKFontDesc& value) {
 void TKCustomHexEditor::SetAddressCursor(TKCursor value) {
   if (value == addressCursor_) return;
   addressCursor_ = value;
-  if (HandleAllocated()) {
-    const TKPoint p = Host()->MousePos();
-    SetMouseCursorAt(ClampToInt(p.X), ClampToInt(p.Y));
-  }
+  UpdateMouseCursor();
 }
 
 void TKCustomHexEditor::SetAddressMode(TKHexEditorAddressMode value) {
@@ -458,10 +456,7 @@ void TKCustomHexEditor::UpdateCaret(bool recreate) {
                       !HasOption(eoDisableCaret);
   if (wanted) {
     if (!HasState(elCaretCreated) || recreate) {
-      // A font given in points has its height as minus the character height in pixels.
-      const int fontHeight =
-          font_.Size >= 0 ? int(std::lround(font_.Size * 96.0 / 72.0)) : -font_.Size;
-      const int width = OverwriteMode() ? charWidth_ : std::max(2, 2 * fontHeight / 25);
+      const int width = OverwriteMode() ? charWidth_ : std::max(2, 2 * fontEmHeight_ / 25);
       const int h = HasDrawStyle(edHorzLines) ? lineHeight_ - std::max(1, lineHeight_ / 25) : lineHeight_;
       Host()->CreateCaret(width, h - 2);
       SetState(elCaretCreated, true);

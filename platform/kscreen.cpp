@@ -21,6 +21,7 @@ TKFontMetrics THeadlessScreen::MeasureFont(const TKFontDesc& font) const {
   m.AveCharWidth = int(std::lround(pixels * 0.6));
   m.Height = int(std::lround(pixels * 1.133));
   m.Ascent = int(std::lround(pixels * 0.906));
+  m.EmHeight = int(std::lround(pixels));
   return m;
 }
 

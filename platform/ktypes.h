@@ -84,8 +84,9 @@ struct TKFontDesc {
 
 struct TKFontMetrics {
   int AveCharWidth = 0;
-  int Height = 0;  // ascent + descent
+  int Height = 0;     // ascent + descent
   int Ascent = 0;
+  int EmHeight = 0;   // height of the characters without internal leading, in device pixels
 };
 
 }  // namespace dhe
