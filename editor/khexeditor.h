@@ -70,6 +70,20 @@ struct TKHexEditorPaintParams {
 std::string FormatAddress(const std::string& prefix, std::int32_t size, TKHexEditorAddressMode mode,
                           std::int64_t value);
 
+// The selection as four texts.
+struct TKHexEditorSelText {
+  std::string AsBytes;       // the selected whole bytes, unchanged
+  std::string AsText;        // the same bytes through the character mapping
+  std::string AsDigits;      // upper-case hexadecimal digits at digit precision
+  std::string AsByteDigits;  // the selected whole bytes as two digits each
+};
+
+// The digit text of the range from start to finish at digit precision.
+std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start, TKHexEditorSelection finish);
+// The bytes from..to-1, through the mapping when one is given.
+std::string BytesToText(const std::uint8_t* buffer, std::int64_t from, std::int64_t to,
+                        const TKEditCharMapping* mapping = nullptr);
+
 // Flags of the control's state.
 enum TKHexEditorStateFlag : std::uint8_t {
   elCaretCreated, elCaretUpdating, elMouseSelecting, elIgnoreNextChar, elModified, elOverwrite, elReadOnly,
@@ -111,6 +125,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKHexEditorSelection SelLength() const;
   TKHexEditorSelection SelectionStartOrdered() const;
   TKHexEditorSelection SelectionEndOrdered() const;
+  TKHexEditorSelText SelText() const;
   virtual void ValidateSelection(TKHexEditorSelection& sel, TKHexEditorArea area) const;
   bool SelectionValid(const TKHexEditorSelection& sel, TKHexEditorArea area) const;
   TKHexEditorArea EditArea() const { return editArea_; }
@@ -270,6 +285,19 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // The commands of each concern; each returns the command's result.
   bool ExecuteMovement(TKEditCommand command, void* argument);
   bool ExecuteScroll(TKEditCommand command);
+  bool ExecuteEdit(TKEditCommand command, void* argument);
+  bool ExecuteClipboard(TKEditCommand command);
+  void ExecuteUndo();
+  void ExecuteRedo();
+  void InsertChar(std::int32_t value);
+  bool InsertDigits(const std::string& text);
+  void ClearSelectedBytes();
+  void ClearSelection();
+  void DeleteRange(TKEditCommand command);
+  // After a deletion, makes the insertion point the start of what was deleted.
+  void CollapseToStart();
+  // Writes bytes over the buffer at an index, as far as the buffer reaches.
+  void OverwriteBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count);
   void ResizeBlock(std::int64_t size);
   void ScrollTimerTick();
   void UpdateDropFilesRegistration();

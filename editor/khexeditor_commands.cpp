@@ -33,9 +33,20 @@ bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
       UpdateCaret(false);
       Invalidate();
       break;
-    case ecUndo: case ecRedo: case ecCopy: case ecCut: case ecPaste: case ecInsertChar: case ecInsertDigits:
-    case ecInsertString: case ecDeleteLastChar: case ecDeleteChar: case ecDeleteToLineStart:
-    case ecDeleteToLineEnd: case ecDeleteLine: case ecClearAll: case ecClearSelectedBytes: case ecClearSelection:
+    case ecUndo:
+      ExecuteUndo();
+      break;
+    case ecRedo:
+      ExecuteRedo();
+      break;
+    case ecCopy: case ecCut: case ecPaste:
+      result = ExecuteClipboard(command);
+      break;
+    case ecInsertChar: case ecInsertDigits: case ecInsertString: case ecDeleteLastChar: case ecDeleteChar:
+    case ecDeleteToLineStart: case ecDeleteToLineEnd: case ecDeleteLine: case ecClearAll:
+    case ecClearSelectedBytes: case ecClearSelection:
+      result = ExecuteEdit(command, argument);
+      break;
     case ecSearch: case ecReplace:
       result = false;  // not built yet: declined
       break;

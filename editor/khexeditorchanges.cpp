@@ -21,7 +21,7 @@ TKHexEditorChangeList::TKHexEditorChangeList(const TKHexEditorChangeSource& edit
                                              TKHexEditorChangeList* redoList)
     : editor_(editor), redoList_(redoList) {}
 
-void TKHexEditorChangeList::AddChange(TKHexEditorChangeKind kind, std::string data, bool inserted) {
+void TKHexEditorChangeList::AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted) {
   // A run of caret moves keeps only the first record: the selection from before the run.
   if (kind == ckCaretPos && !inserted && index_ >= 0 && items_[std::size_t(index_)]->Kind == ckCaretPos)
     return;

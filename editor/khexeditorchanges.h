@@ -24,8 +24,28 @@ enum TKHexEditorChangeKind : std::uint8_t {
 // 1 <-> 4, 2 <-> 5, 3 <-> 6; a caret record is its own inverse.
 TKHexEditorChangeKind InverseChangeKind(TKHexEditorChangeKind kind);
 
+// The bytes of a record. Records that hold the same bytes (a deletion and the insertion that
+// undoes it) share them instead of copying.
+class TKChangeBytes {
+ public:
+  TKChangeBytes() = default;
+  TKChangeBytes(std::string bytes)  // NOLINT: a string converts implicitly
+      : bytes_(bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes))) {}
+  const std::string& str() const { return bytes_ ? *bytes_ : Empty(); }
+  std::size_t size() const { return bytes_ ? bytes_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(str().data()); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::string> bytes_;
+};
+
 struct TKHexEditorChangeItem {
-  std::string Data;  // bytes; see the change kinds for what they hold
+  TKChangeBytes Data;  // bytes; see the change kinds for what they hold
   TKHexEditorArea EditArea = eaNone;
   std::uint32_t Group = 0;
   TKHexEditorChangeKind GroupKind = ckCaretPos;
@@ -53,7 +73,7 @@ class TKHexEditorChangeList {
   TKHexEditorChangeList& operator=(const TKHexEditorChangeList&) = delete;
   virtual ~TKHexEditorChangeList() = default;
 
-  virtual void AddChange(TKHexEditorChangeKind kind, std::string data, bool inserted);
+  virtual void AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted);
   virtual void BeginGroup(TKHexEditorChangeKind kind);
   virtual void EndGroup();
   void JoinGroup(std::uint32_t group, TKHexEditorChangeKind groupKind);

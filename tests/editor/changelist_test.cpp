@@ -47,7 +47,7 @@ TEST(ChangeList, RecordsCopyTheEditorStateAndGroups) {
 
   ASSERT_EQ(list.Count(), 3);
   const auto& first = list.Item(0);
-  EXPECT_EQ(first.Data, std::string("\x0A\x0B\x0C"));
+  EXPECT_EQ(first.Data.str(), std::string("\x0A\x0B\x0C"));
   EXPECT_EQ(first.Kind, ckInsertBytes);
   EXPECT_EQ(first.GroupKind, ckInsertByte);
   EXPECT_EQ(first.Group, list.Item(1).Group);
@@ -77,7 +77,7 @@ TEST(ChangeList, UndoListClearsRedoButNotTheOtherWayRound) {
   TestEditor e;
   Fill(e, Sequence(4));
   e.AddUndoByte(ckDeleteByte, 1, true);
-  e.RedoList().AddChange(ckInsertByte, "a", true);
+  e.RedoList().AddChange(ckInsertByte, std::string("a"), true);
   EXPECT_TRUE(e.UndoList().HasChanges());
   EXPECT_TRUE(e.RedoList().HasChanges());
   e.AddUndoCaretPos(true);
@@ -93,7 +93,7 @@ TEST(ChangeList, PoppedRecordsStayForUnpopAndAreReused) {
   const TKHexEditorChangeItem* oldest = &list.Item(0);
   const TKHexEditorChangeItem* newest = list.PopChange();
   ASSERT_NE(newest, nullptr);
-  EXPECT_EQ(newest->Data, "\x02");
+  EXPECT_EQ(newest->Data.str(), "\x02");
   EXPECT_EQ(list.Index(), 0);
   list.UnpopChange();
   EXPECT_EQ(list.Index(), 1);
@@ -107,7 +107,7 @@ TEST(ChangeList, PoppedRecordsStayForUnpopAndAreReused) {
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Index(), 0);
   EXPECT_EQ(&list.Item(0), oldest);
-  EXPECT_EQ(list.Item(0).Data, "\x03");
+  EXPECT_EQ(list.Item(0).Data.str(), "\x03");
 }
 
 TEST(ChangeList, OnlyCaretRecordsAfterTheSavePointMeanUnmodified) {
@@ -161,8 +161,8 @@ TEST(ChangeList, AFullListForgetsItsOldestRecordsAndKeepsRecording) {
   const auto& list = e.UndoList();
   EXPECT_EQ(list.Count(), 100);
   EXPECT_EQ(list.Index(), 99);
-  EXPECT_EQ(list.Item(0).Data, std::string(1, char(50)));
-  EXPECT_EQ(list.Item(99).Data, std::string(1, char(149)));
+  EXPECT_EQ(list.Item(0).Data.str(), std::string(1, char(50)));
+  EXPECT_EQ(list.Item(99).Data.str(), std::string(1, char(149)));
   EXPECT_TRUE(e.Modified());
 }
 
@@ -194,12 +194,12 @@ TEST(ChangeList, LoweringTheLimitDropsTheOldestAndKeepsIndexAndSavePointInStep) 
   const auto& list = e.UndoList();
   EXPECT_EQ(list.Count(), 120);
   EXPECT_EQ(list.Index(), 109);
-  EXPECT_EQ(list.Item(0).Data, std::string(1, char(130)));
+  EXPECT_EQ(list.Item(0).Data.str(), std::string(1, char(130)));
   EXPECT_EQ(list.SaveIndex(), 119);
   EXPECT_FALSE(e.Modified());
   for (int i = 0; i < 10; ++i) e.UndoList().UnpopChange();  // redo still finds its records
   EXPECT_EQ(list.Index(), 119);
-  EXPECT_EQ(list.Item(119).Data, std::string(1, char(249)));
+  EXPECT_EQ(list.Item(119).Data.str(), std::string(1, char(249)));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The selection as text, and copy, cut and paste on the system clipboard.
+#include "editor/khexeditor.h"
+
+namespace dhe {
+
+namespace {
+const char kHex[] = "0123456789ABCDEF";
+}
+
+std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start, TKHexEditorSelection finish) {
+  std::string result;
+  const std::int64_t length = (finish.Index - start.Index) * 2 - start.Digit + finish.Digit;
+  if (length <= 0) return result;
+  result.reserve(std::size_t(length));
+  for (std::int64_t i = start.Index; i <= finish.Index; ++i) {
+    const bool high = (i > start.Index || start.Digit < 1) && (i < finish.Index || finish.Digit > 0);
+    const bool low = (i > start.Index || start.Digit < 2) && (i < finish.Index || finish.Digit > 1);
+    // The byte at the finish is read only when one of its digits is written.
+    if (high) result += kHex[buffer[i] >> 4];
+    if (low) result += kHex[buffer[i] & 15];
+  }
+  return result;
+}
+
+std::string BytesToText(const std::uint8_t* buffer, std::int64_t from, std::int64_t to,
+                        const TKEditCharMapping* mapping) {
+  if (from >= to) return {};
+  std::string result(reinterpret_cast<const char*>(buffer + from), std::size_t(to - from));
+  if (mapping)
+    for (char& c : result) c = (*mapping)[std::uint8_t(c)];
+  return result;
+}
+
+TKHexEditorSelText TKCustomHexEditor::SelText() const {
+  TKHexEditorSelText t;
+  if (SelLength().Index < 1 || !data_) return t;
+  const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
+  t.AsBytes = BytesToText(data_.get(), s.Index, f.Index);
+  t.AsText = BytesToText(data_.get(), s.Index, f.Index, &charMapping_);
+  t.AsDigits = BytesToDigits(data_.get(), s, f);
+  t.AsByteDigits = BytesToDigits(data_.get(), {s.Index, 0}, {f.Index, 0});
+  return t;
+}
+
+bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
+  if (!HandleAllocated()) return false;  // the clipboard is reached through the window
+  TKClipboard& clipboard = Host()->Clipboard();
+  switch (command) {
+    case ecCopy:
+      clipboard.SetText(BytesToDigits(data_.get(), SelectionStartOrdered(), SelectionEndOrdered()));
+      return true;
+    case ecCut:
+      ExecuteCommand(ecCopy);
+      ExecuteCommand(ecClearSelection);
+      return true;
+    case ecPaste: {
+      if (SelLength().Index > 0) {
+        ExecuteCommand(ecClearSelection);
+        CollapseToStart();
+      }
+      if (!clipboard.HasFormat()) return true;
+      std::string text = clipboard.Text();
+      if (text.empty()) return true;
+      if (editArea_ == eaDigits && ExecuteCommand(ecInsertDigits, &text)) {
+        // The caret goes past what was pasted.
+        std::int64_t digits = 0;
+        for (const char c : text) digits += (c != ' ' && c != '\t') ? 1 : 0;
+        if (digits >= 2) {
+          selEnd_.Index += digits / 2;
+        } else if (++selEnd_.Digit == 2) {
+          ++selEnd_.Index;
+          selEnd_.Digit = 0;
+        }
+        SelectionChanged(true, true);
+        return true;
+      }
+      ExecuteCommand(ecInsertString, &text);
+      selEnd_ = {selEnd_.Index + std::int64_t(text.size()), 0};
+      SelectionChanged(true, true);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace dhe

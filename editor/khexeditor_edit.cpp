@@ -1,0 +1,243 @@
+// Changing bytes: typing, inserting digits and strings, deleting by bytes and by digits.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "editor/khexeditor.h"
+
+namespace dhe {
+
+namespace {
+
+// Opens an undo group for the life of a command, closed on every path.
+class UndoGroup {
+ public:
+  UndoGroup(TKHexEditorChangeList& list, TKHexEditorChangeKind kind) : list_(list) { list_.BeginGroup(kind); }
+  ~UndoGroup() { list_.EndGroup(); }
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  TKHexEditorChangeList& list_;
+};
+
+std::uint8_t WithDigit(std::uint8_t byte, std::int32_t digit, std::int32_t value) {
+  return digit == 0 ? std::uint8_t((byte & 0x0F) | ((value & 0x0F) << 4)) : std::uint8_t((byte & 0xF0) | (value & 0x0F));
+}
+
+// Digit values of a digit text; blanks and tabs are skipped. False when another character occurs.
+bool ParseDigits(const std::string& text, std::vector<std::int32_t>& values) {
+  values.clear();
+  values.reserve(text.size());
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    if (c >= '0' && c <= '9')
+      values.push_back(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      values.push_back(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      values.push_back(c - 'A' + 10);
+    else
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TKCustomHexEditor::CollapseToStart() {
+  // In the address area the step to the caret selects the next line again; the insertion still
+  // belongs where the deleted bytes were, and must not delete that line as well.
+  if (selStart_ == selEnd_) return;
+  selEnd_ = SelectionStartOrdered();
+  selStart_ = selEnd_;
+}
+
+void TKCustomHexEditor::OverwriteBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count) {
+  if (!data_ || at < 0 || at >= dataSize_ || count <= 0) return;
+  std::memcpy(data_.get() + at, bytes, std::size_t(std::min(count, dataSize_ - at)));
+}
+
+bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
+  switch (command) {
+    case ecInsertChar:
+      InsertChar(*static_cast<const std::int32_t*>(argument));
+      return true;
+    case ecInsertDigits:
+      return argument && InsertDigits(*static_cast<const std::string*>(argument));
+    case ecInsertString: {
+      if (!argument) return false;
+      const std::string& text = *static_cast<const std::string*>(argument);
+      if (text.empty()) return false;
+      UndoGroup group(*undoList_, ckInsertBytes);
+      if (SelLength().Index > 0) {
+        ExecuteCommand(ecClearSelectedBytes);
+        CollapseToStart();
+      }
+      AddUndoString(ckDeleteBytes, text);
+      InsertBytes(selEnd_.Index, reinterpret_cast<const std::uint8_t*>(text.data()), std::int64_t(text.size()));
+      SelectionChanged(true, true);
+      return true;
+    }
+    case ecClearSelectedBytes:
+      ClearSelectedBytes();
+      return true;
+    case ecClearSelection:
+      ClearSelection();
+      return true;
+    case ecDeleteLastChar: case ecDeleteChar: case ecDeleteToLineStart: case ecDeleteToLineEnd: case ecDeleteLine:
+      DeleteRange(command);
+      return true;
+    case ecClearAll:
+      ExecuteCommand(ecSelectAll);
+      ExecuteCommand(ecClearSelectedBytes);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TKCustomHexEditor::InsertChar(std::int32_t value) {
+  UndoGroup group(*undoList_, ckInsertByte);
+  if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);  // typing replaces the selection
+  ValidateSelection(selEnd_, editArea_);
+  const std::int64_t index = selEnd_.Index;
+  const std::uint8_t old = (data_ && index >= 0 && index < dataSize_) ? data_.get()[index] : 0;
+  // Only the first digit of a byte inserts: always in insert mode, at the end of the data in
+  // overwrite mode.
+  const bool insert = !data_ || (selEnd_.Digit == 0 && (!OverwriteMode() || index == dataSize_));
+  AddUndoByte(ckDeleteByte, old, insert);
+  if (insert) {
+    const std::uint8_t zero = 0;
+    InsertBytes(index, &zero, 1);
+  } else {
+    Invalidate();
+  }
+  if (data_ && index >= 0 && index < dataSize_) {
+    std::uint8_t& byte = data_.get()[index];
+    if (editArea_ == eaDigits) {
+      byte = WithDigit(byte, selEnd_.Digit, value);
+      StepCaretForward();
+    } else if (editArea_ == eaText) {
+      byte = std::uint8_t(value & 0xFF);
+      StepCaretForward();
+    }
+  }
+  SelectionChanged(true, true);
+}
+
+bool TKCustomHexEditor::InsertDigits(const std::string& text) {
+  std::vector<std::int32_t> values;
+  if (text.empty() || !ParseDigits(text, values)) return false;
+  UndoGroup group(*undoList_, ckInsertDigits);
+  if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);
+  ValidateSelection(selEnd_, editArea_);
+
+  const bool multi = values.size() >= 2;
+  if (multi && values.size() % 2 != 0) values.pop_back();
+  const std::int64_t count = std::int64_t(values.size());
+  const std::int64_t index = selEnd_.Index;
+  const std::int32_t digit = selEnd_.Digit;
+
+  std::string head, tail;
+  std::int64_t used = 0, skip = 0;
+  // Starting inside a byte (or with one digit) rebuilds that byte around the new digits. An
+  // editor without a block is treated like the end of the data, so one digit still arrives.
+  if (!multi || digit > 0) {
+    const bool byteThere = data_ && index < dataSize_;
+    const std::uint8_t base = byteThere ? data_.get()[index] : 0;
+    if (byteThere) {
+      AddUndoByte(ckInsertByte, base, true);
+      DeleteBytes(index, 1);
+    }
+    std::uint8_t h = base;
+    for (std::int32_t d = digit; d <= 1 && used < count; ++d) h = WithDigit(h, d, values[std::size_t(used++)]);
+    head.assign(1, char(h));
+    std::uint8_t t = base;
+    bool tailUsed = false;
+    std::int64_t back = count - 1;
+    for (std::int32_t d = digit - 1; d >= 0 && back >= used; --d) {
+      t = WithDigit(t, d, values[std::size_t(back--)]);
+      tailUsed = true;
+    }
+    if (tailUsed) tail.assign(1, char(t));
+    skip = 2;
+  }
+  std::string middle;
+  if (multi) {
+    const std::int64_t n = (count - skip) / 2;
+    middle.resize(std::size_t(std::max<std::int64_t>(n, 0)));
+    for (std::int64_t i = 0; i < n; ++i)
+      middle[std::size_t(i)] = char((values[std::size_t(used + 2 * i)] << 4) | values[std::size_t(used + 2 * i + 1)]);
+  }
+  const std::string bytes = head + middle + tail;
+  AddUndoString(ckDeleteDigits, bytes);
+  InsertBytes(index, reinterpret_cast<const std::uint8_t*>(bytes.data()), std::int64_t(bytes.size()));
+  SelectionChanged(true, true);
+  return true;
+}
+
+void TKCustomHexEditor::ClearSelectedBytes() {
+  const std::int64_t at = SelectionStartOrdered().Index;
+  const std::int64_t count = SelLength().Index;
+  AddUndoBytes(ckInsertBytes, at, count);
+  DeleteBytes(at, count);
+  selEnd_ = {at, 0};
+  SelectionChanged(true, true);
+}
+
+void TKCustomHexEditor::ClearSelection() {
+  const TKHexEditorSelection s = SelectionStartOrdered(), e = SelectionEndOrdered();
+  if (s.Digit <= 0) {
+    ExecuteCommand(ecClearSelectedBytes);
+    return;
+  }
+  // The selection starts at a low digit: remove whole bytes after it and join the first byte's
+  // high digit with the last remaining digit, so everything after keeps its alignment.
+  const std::int64_t length = SelLength().Index;
+  UndoGroup group(*undoList_, ckDeleteDigits);
+  AddUndoCaretPos(true);
+  selEnd_ = {s.Index + 1, 0};
+  selStart_ = selEnd_;
+  std::int64_t count;
+  std::uint8_t last;
+  if (e.Digit == 0) {
+    count = length - 1;
+    last = data_.get()[e.Index - 1];
+  } else {
+    count = length;
+    last = data_.get()[e.Index];
+  }
+  AddUndoBytes(ckInsertDigits, s.Index + 1, count);
+  DeleteBytes(s.Index + 1, count);
+  selEnd_ = s;
+  std::uint8_t& first = data_.get()[s.Index];
+  AddUndoByte(ckDeleteByte, first, false);
+  first = WithDigit(first, 1, last);
+  SelectionChanged(true, true);
+}
+
+void TKCustomHexEditor::DeleteRange(TKEditCommand command) {
+  if (SelLength().Index != 0) {
+    ExecuteCommand(ecClearSelection);
+    return;
+  }
+  UndoGroup group(*undoList_, ckDeleteBytes);
+  AddUndoCaretPos(true);
+  const std::int64_t ls = lineSize_;
+  const std::int64_t lineStart = (selEnd_.Index / ls) * ls;
+  switch (command) {
+    case ecDeleteLastChar: selStart_.Index = selEnd_.Index - 1; break;
+    case ecDeleteChar: selStart_.Index = selEnd_.Index + 1; break;
+    case ecDeleteToLineStart: selStart_.Index = lineStart; break;
+    case ecDeleteToLineEnd: selStart_.Index = std::min(lineStart + ls, dataSize_); break;
+    case ecDeleteLine:
+      selStart_.Index = lineStart;
+      selEnd_.Index = std::min(lineStart + ls, dataSize_);
+      break;
+    default: break;
+  }
+  ExecuteCommand(ecClearSelectedBytes);
+}
+
+}  // namespace dhe
