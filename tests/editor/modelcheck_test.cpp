@@ -72,13 +72,15 @@ class ModelCheck {
       ASSERT_TRUE(e_.SelectionValid(e_.SelStart(), e_.EditArea())) << last_;
       ASSERT_EQ(e_.DataSize(), std::int64_t(model_.size()));
     }
-    const B final = Bytes(e_);
+    // Whatever is still undone at the end is part of the history that redo gives back.
     int guard = 0;
-    while (e_.CommandEnabled(ecUndo) && ++guard < 100000) e_.ExecuteCommand(ecUndo);
+    while (e_.CommandEnabled(ecRedo) && ++guard < 100000) e_.ExecuteCommand(ecRedo);
+    const B final = Bytes(e_);
+    while (e_.CommandEnabled(ecUndo) && ++guard < 200000) e_.ExecuteCommand(ecUndo);
     EXPECT_EQ(Bytes(e_), states_.front());
     EXPECT_EQ(e_.SelStart(), startSel);
     EXPECT_EQ(e_.SelEnd(), startEnd);
-    while (e_.CommandEnabled(ecRedo) && ++guard < 200000) e_.ExecuteCommand(ecRedo);
+    while (e_.CommandEnabled(ecRedo) && ++guard < 300000) e_.ExecuteCommand(ecRedo);
     EXPECT_EQ(Bytes(e_), final);
   }
 
