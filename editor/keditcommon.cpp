@@ -2,6 +2,31 @@
 
 namespace dhe {
 
+bool DigitsToBytes(const std::string& text, std::string& bytes) {
+  std::string values;
+  values.reserve(text.size());
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    if (c >= '0' && c <= '9')
+      values += char(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      values += char(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      values += char(c - 'A' + 10);
+    else
+      return false;
+  }
+  bytes.clear();
+  if (values.size() == 1) {
+    bytes += values[0];
+    return true;
+  }
+  bytes.reserve((values.size() + 1) / 2);
+  for (std::size_t i = 0; i < values.size(); i += 2)
+    bytes += char((values[i] << 4) | (i + 1 < values.size() ? values[i + 1] : 0));
+  return true;
+}
+
 TKEditKeyMapping::TKEditKeyMapping() { AddDefaultKeys(); }
 
 void TKEditKeyMapping::AddDefaultKeys() {

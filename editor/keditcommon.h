@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ktypes.h"
@@ -86,6 +87,37 @@ using TKEditOptions = std::uint16_t;
 constexpr TKEditOptions EditOptionBit(TKEditOption o) { return TKEditOptions(1u << o); }
 
 enum TKEditReplaceAction { eraCancel, eraYes, eraNo, eraAll };
+
+// A search or replace request and its outcome.
+enum TKEditSearchOption : std::uint16_t {
+  esoReplaceAll, esoBackward, esoWholeData, esoFirstSearch, esoCaseSensitive, esoPromptReplace,
+  esoInRange, esoHexDigits, esoConverted,
+};
+using TKEditSearchOptions = std::uint16_t;
+constexpr TKEditSearchOptions SearchOptionBit(TKEditSearchOption o) { return TKEditSearchOptions(1u << o); }
+
+constexpr std::uint8_t eerNone = 0;
+constexpr std::uint8_t eerFindNotHex = 1;
+constexpr std::uint8_t eerReplaceNotHex = 2;
+constexpr std::uint8_t eerNoMatch = 3;
+
+struct TKEditSearchData {
+  std::uint8_t ErrorReason = eerNone;
+  TKEditSearchOptions Options = 0;
+  std::int64_t SelStart = 0;
+  std::int64_t SelEnd = 0;
+  std::string TextToFind;
+  std::string TextToReplace;
+  bool Has(TKEditSearchOption o) const { return (Options & SearchOptionBit(o)) != 0; }
+  void Set(TKEditSearchOption o, bool on) {
+    Options = on ? TKEditSearchOptions(Options | SearchOptionBit(o)) : TKEditSearchOptions(Options & ~SearchOptionBit(o));
+  }
+};
+
+// Digit text to bytes: blanks and tabs are dropped, two digits make a byte, a single digit is
+// the byte's value, and an odd last digit of three or more is the high digit of a last byte.
+// False when another character occurs.
+bool DigitsToBytes(const std::string& text, std::string& bytes);
 
 struct TKEditCommandAssignment {
   std::uint16_t Key = 0;

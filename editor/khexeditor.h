@@ -90,6 +90,7 @@ enum TKHexEditorStateFlag : std::uint8_t {
 };
 
 class TKCustomHexEditor;
+class TKByteFinder;
 using TKNotifyEvent = std::function<void(TKCustomHexEditor& sender)>;
 using TKEditDropFilesEvent =
     std::function<void(TKCustomHexEditor& sender, std::int32_t x, std::int32_t y, const std::vector<std::string>& files)>;
@@ -287,6 +288,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   bool ExecuteScroll(TKEditCommand command);
   bool ExecuteEdit(TKEditCommand command, void* argument);
   bool ExecuteClipboard(TKEditCommand command);
+  bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
+  bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
+                         std::int64_t pos);
   void ExecuteUndo();
   void ExecuteRedo();
   void InsertChar(std::int32_t value);

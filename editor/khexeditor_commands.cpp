@@ -48,7 +48,7 @@ bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
       result = ExecuteEdit(command, argument);
       break;
     case ecSearch: case ecReplace:
-      result = false;  // not built yet: declined
+      result = ExecuteSearch(command, static_cast<TKEditSearchData*>(argument));
       break;
     default:
       break;  // ecNone, ecInsertNewLine and unknown numbers do nothing

@@ -117,7 +117,7 @@ void TKHexEditorChangeList::SetSavePoint() {
 void TKHexEditorChangeList::DropOldest() {
   if (items_.empty()) return;
   const bool changedBytes = items_.front()->Kind != ckCaretPos;
-  items_.erase(items_.begin());
+  items_.pop_front();
   --index_;
   if (saveIndex_ >= 0) {
     --saveIndex_;  // the saved state is still reachable, one position lower

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,7 +107,7 @@ class TKHexEditorChangeList {
 
   const TKHexEditorChangeSource& editor_;
   TKHexEditorChangeList* redoList_;
-  std::vector<std::unique_ptr<TKHexEditorChangeItem>> items_;
+  std::deque<std::unique_ptr<TKHexEditorChangeItem>> items_;  // the oldest leaves from the front
   std::uint32_t group_ = 0;
   std::int32_t groupLevel_ = 0;
   TKHexEditorChangeKind groupKind_ = ckCaretPos;

@@ -1,0 +1,209 @@
+// Finding and replacing bytes given as text or as hexadecimal digits.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "editor/kbytesearch.h"
+#include "editor/khexeditor.h"
+#include "platform/kerrors.h"
+
+namespace dhe {
+
+namespace {
+
+// Where a scan starts and the limit of its candidates; forward scans take candidates below
+// Stop, backward ones at Stop and above.
+struct ScanRange {
+  std::int64_t pos;
+  std::int64_t stop;
+};
+
+ScanRange ForwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_t size, std::int64_t n) {
+  const std::int64_t stop = r.Has(esoInRange) ? r.SelEnd : size;
+  return {pos, std::min(stop, size - n + 1)};
+}
+
+ScanRange BackwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_t size, std::int64_t n) {
+  const std::int64_t stop = r.Has(esoInRange) ? r.SelStart : 0;
+  return {std::min(pos, size - n + 1), stop};
+}
+
+}  // namespace
+
+bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* record) {
+  if (!record) return false;
+  TKEditSearchData& r = *record;
+  const bool replace = command == ecReplace;
+  r.ErrorReason = eerNone;
+  std::string find = r.TextToFind;
+  std::string repl = r.TextToReplace;
+  TKEditReplaceAction action = eraYes;
+  const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
+  const bool first = r.Has(esoFirstSearch);
+
+  if (r.Has(esoInRange)) {
+    if (first) {
+      r.SelStart = s.Index;
+      r.SelEnd = f.Index;
+    } else {
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, dataSize_);
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, dataSize_);
+    }
+  }
+  if (first) r.Set(esoConverted, false);
+  if (r.Has(esoHexDigits)) {
+    std::string findBytes, replBytes;
+    if (!DigitsToBytes(find, findBytes)) {
+      r.ErrorReason = eerFindNotHex;
+    } else if (replace && !DigitsToBytes(repl, replBytes)) {
+      r.ErrorReason = eerReplaceNotHex;
+    } else {
+      find = r.TextToFind = findBytes;
+      if (replace) repl = r.TextToReplace = replBytes;
+      r.Set(esoHexDigits, false);
+      r.Set(esoConverted, true);
+    }
+  }
+
+  const std::int64_t n = std::int64_t(find.size());
+  const bool backward = r.Has(esoBackward);
+  const bool fromEnds = r.Has(esoWholeData) && first;
+  ScanRange range{};
+  if (r.ErrorReason == eerNone) {
+    if (!backward) {
+      range = ForwardLimit(r, fromEnds ? 0 : f.Index, dataSize_, n);
+      if (r.Has(esoInRange) && first) range.pos = r.SelStart;
+      if (range.pos >= range.stop) r.ErrorReason = eerNoMatch;
+    } else {
+      std::int64_t pos = fromEnds ? dataSize_ : s.Index - 1;
+      if (r.Has(esoInRange) && first) pos = r.SelEnd;
+      range = BackwardLimit(r, pos, dataSize_, n);
+      if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
+    }
+  }
+
+  bool found = false;
+  if (r.ErrorReason == eerNone && n < 1) r.ErrorReason = eerNoMatch;
+  if (r.ErrorReason == eerNone) {
+    const TKByteFinder finder(find, r.Has(esoCaseSensitive) || r.Has(esoConverted));
+    const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
+    // Replacing every match without a question builds the new bytes in one pass.
+    if (replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone) {
+      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(dataSize_ - 1, 0)));
+    } else {
+      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(dataSize_ - 1, 0));
+      for (;;) {
+        const std::uint8_t* data = data_.get();
+        const std::int64_t q = !data ? -1
+                               : backward ? finder.Backward(data, dataSize_, pos, range.stop)
+                                          : finder.Forward(data, dataSize_, pos, range.stop);
+        if (q < 0) break;
+        found = true;
+        selStart_ = {q, 0};
+        selEnd_ = {q + n, 0};
+        if (!replace) break;
+        if (prompt) {
+          SelectionChanged(false, false);
+          if (!CaretInView()) ExecuteCommand(ecScrollCenter);
+          OnReplaceText(*this, find, repl, action);
+        } else {
+          action = eraYes;
+        }
+        if (action == eraCancel) break;
+        if (action == eraYes || action == eraAll) {
+          if (repl.empty())
+            ExecuteCommand(ecClearSelectedBytes);
+          else
+            ExecuteCommand(ecInsertString, &repl);
+          selEnd_ = {q + std::int64_t(repl.size()), 0};
+          AddUndoCaretPos(true);
+          if (action == eraAll) r.Set(esoReplaceAll, true);
+        }
+        if (!r.Has(esoReplaceAll)) break;
+        const bool replaced = action != eraNo;
+        if (!backward) {
+          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, dataSize_, n);
+          if (range.pos >= range.stop) break;
+        } else {
+          range = BackwardLimit(r, q - 1, dataSize_, n);
+          if (range.pos < range.stop) break;
+        }
+        pos = range.pos;
+      }
+    }
+    if (found) {
+      SelectionChanged(false, false);
+      if (!CaretInView()) ExecuteCommand(ecScrollCenter);
+    } else {
+      r.ErrorReason = eerNoMatch;
+    }
+  }
+  r.Set(esoFirstSearch, false);
+  return true;
+}
+
+bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinder& finder, const std::string& repl,
+                                          std::int64_t pos) {
+  // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
+  // The matches are found in the present bytes, the new block is written once, and the undo
+  // list gets the very records that replacing the matches one by one would leave.
+  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size());
+  const std::uint8_t* old = data_.get();
+  if (!old) return false;
+  std::vector<std::int64_t> matches;
+  std::int64_t delta = 0;
+  for (;;) {
+    // The range end of the record stays put while the bytes before it shift.
+    const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : dataSize_, dataSize_ - n + 1);
+    if (pos >= stop) break;
+    const std::int64_t q = finder.Forward(old, dataSize_, pos, stop);
+    if (q < 0) break;
+    matches.push_back(q);
+    delta += len - n;
+    pos = q + n;
+  }
+  if (matches.empty()) return false;
+
+  const std::int64_t newSize = dataSize_ + delta;
+  std::unique_ptr<std::uint8_t, FreeDeleter> block;
+  if (newSize > 0) {
+    block.reset(static_cast<std::uint8_t*>(std::malloc(std::size_t(newSize))));
+    if (!block) throw EKOutOfMemory();
+    std::uint8_t* out = block.get();
+    std::int64_t from = 0;
+    for (const std::int64_t q : matches) {
+      std::memcpy(out, old + from, std::size_t(q - from));
+      out += q - from;
+      std::memcpy(out, repl.data(), std::size_t(len));
+      out += len;
+      from = q + n;
+    }
+    std::memcpy(out, old + from, std::size_t(dataSize_ - from));
+  }
+
+  // The records, each with the selection it would have been made with.
+  const TKChangeBytes replBytes(repl);
+  delta = 0;
+  for (const std::int64_t q : matches) {
+    const std::int64_t p = q + delta;
+    const TKChangeBytes matched(std::string(reinterpret_cast<const char*>(old + q), std::size_t(n)));
+    if (len > 0) undoList_->BeginGroup(ckInsertBytes);
+    selStart_ = {p, 0};
+    selEnd_ = {p + n, 0};
+    undoList_->AddChange(ckInsertBytes, matched, true);
+    selEnd_ = {p, 0};
+    if (len > 0) {
+      undoList_->AddChange(ckDeleteBytes, replBytes, true);
+      undoList_->EndGroup();
+    }
+    selEnd_ = {p + len, 0};
+    AddUndoCaretPos(true);
+    delta += len - n;
+  }
+  data_ = std::move(block);
+  dataSize_ = newSize;
+  AdjustScrollBars();
+  return true;
+}
+
+}  // namespace dhe

@@ -1,0 +1,292 @@
+// Finding and replacing bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "editor/kbytesearch.h"
+#include "platform/headless/headlesshost.h"
+#include "support/editorfixture.h"
+
+namespace dhe::test {
+namespace {
+
+using B = std::vector<std::uint8_t>;
+
+B Of(const std::string& s) { return B(s.begin(), s.end()); }
+
+TKEditSearchData Request(const std::string& find, TKEditSearchOptions options) {
+  TKEditSearchData r;
+  r.TextToFind = find;
+  r.Options = options | SearchOptionBit(esoFirstSearch);
+  return r;
+}
+
+struct Search : ::testing::Test {
+  Search() { host.Attach(e); }
+  void Caret(std::int64_t i) {
+    e.SetSelStart(Sel(i));
+    e.SetSelEnd(Sel(i));
+  }
+  TestEditor e;
+  THeadlessHost host{800, 600};
+};
+
+TEST_F(Search, ContinuesFromTheMatchWithoutWrappingAround) {
+  Fill(e, Of("abcABC"));
+  TKEditSearchData r = Request("abc", 0);
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(r.ErrorReason, eerNone);
+  EXPECT_EQ(e.SelStart(), Sel(0));
+  EXPECT_EQ(e.SelEnd(), Sel(3));
+  EXPECT_FALSE(r.Has(esoFirstSearch));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(e.SelStart(), Sel(3));
+  EXPECT_EQ(e.SelEnd(), Sel(6));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(r.ErrorReason, eerNoMatch);
+  EXPECT_EQ(e.SelStart(), Sel(3));  // the last match stays selected
+  EXPECT_EQ(e.SelEnd(), Sel(6));
+
+  Caret(0);
+  TKEditSearchData exact = Request("abc", SearchOptionBit(esoCaseSensitive));
+  e.ExecuteCommand(ecSearch, &exact);
+  e.ExecuteCommand(ecSearch, &exact);
+  EXPECT_EQ(exact.ErrorReason, eerNoMatch);
+  EXPECT_EQ(e.SelStart(), Sel(0));
+}
+
+TEST_F(Search, Outcomes) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string find;
+    TKEditSearchOptions options;
+    std::int64_t caret;
+    std::uint8_t outcome;
+    std::int64_t matchStart;
+  };
+  const TKEditSearchOptions hex = SearchOptionBit(esoHexDigits), back = SearchOptionBit(esoBackward),
+                            whole = SearchOptionBit(esoWholeData), exact = SearchOptionBit(esoCaseSensitive);
+  const Case cases[] = {
+      {"hex with a blank", "xAByAB", "41 42", hex, 0, eerNone, 1},
+      {"hex is exact", "xabyAB", "61 62", hex, 0, eerNone, 1},
+      {"one digit is a byte", "x\x0Ay", "A", hex, 0, eerNone, 1},
+      {"odd digits end in a high digit", "x\xAB\xC0y", "ABC", hex, 0, eerNone, 1},
+      {"not hex", "xAB", "4G", hex, 0, eerFindNotHex, -1},
+      {"backward from the caret", "abcxxx", "abc", back, 3, eerNone, 0},
+      {"backward finds a match that starts before the caret", "abcxxx", "abc", back, 2, eerNone, 0},
+      {"backward from the start finds nothing", "abcxxx", "abc", back, 0, eerNoMatch, -1},
+      {"whole data backward from the end", "abcxxabc", "abc", back | whole, 0, eerNone, 5},
+      {"whole data forward from the start", "abcxxabc", "abc", whole, 7, eerNone, 0},
+      {"longer than the data", "ab", "abc", 0, 0, eerNoMatch, -1},
+      {"empty text", "ab", "", 0, 0, eerNoMatch, -1},
+      {"folding leaves other bytes alone", "[\xE0", "{\xC0", 0, 0, eerNoMatch, -1},
+      {"folding letters only", "a[Z", "A[z", 0, 0, eerNone, 0},
+      {"exact", "aBC", "abc", exact, 0, eerNoMatch, -1},
+      {"no wrap-around", "abcx", "abc", 0, 1, eerNoMatch, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(e, Of(c.data));
+    Caret(c.caret);
+    TKEditSearchData r = Request(c.find, c.options);
+    ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+    EXPECT_EQ(r.ErrorReason, c.outcome);
+    if (c.outcome == eerNone) {
+      EXPECT_EQ(e.SelStart(), Sel(c.matchStart));
+      EXPECT_EQ(e.SelEnd(), Sel(c.matchStart + std::int64_t(r.TextToFind.size())));
+      EXPECT_TRUE(r.Has(esoConverted) == ((c.options & hex) != 0));
+    } else {
+      EXPECT_EQ(e.SelEnd(), Sel(c.caret));  // nothing moved
+    }
+  }
+}
+
+TEST_F(Search, HexTextIsConvertedOnceAndKeptAsBytes) {
+  Fill(e, Of("AB AB"));
+  TKEditSearchData r = Request("41 42", SearchOptionBit(esoHexDigits));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(r.TextToFind, "AB");
+  EXPECT_FALSE(r.Has(esoHexDigits));
+  EXPECT_TRUE(r.Has(esoConverted));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(e.SelectionStartOrdered(), Sel(3));
+
+  TKEditSearchData bad = Request("4G", SearchOptionBit(esoHexDigits));
+  e.ExecuteCommand(ecSearch, &bad);
+  EXPECT_EQ(bad.TextToFind, "4G");
+  TKEditSearchData badReplace = Request("41", SearchOptionBit(esoHexDigits));
+  badReplace.TextToReplace = "zz";
+  e.ExecuteCommand(ecReplace, &badReplace);
+  EXPECT_EQ(badReplace.ErrorReason, eerReplaceNotHex);
+  EXPECT_EQ(badReplace.TextToFind, "41");
+  EXPECT_EQ(Bytes(e), Of("AB AB"));
+}
+
+TEST_F(Search, InRangeUsesTheSelectionFirstAndTheRecordAfter) {
+  Fill(e, Of("ab ab ab ab"));
+  e.SetSelStart(Sel(2));
+  e.SetSelEnd(Sel(8));
+  TKEditSearchData r = Request("ab", SearchOptionBit(esoInRange));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(r.SelStart, 2);
+  EXPECT_EQ(r.SelEnd, 8);
+  EXPECT_EQ(e.SelectionStartOrdered(), Sel(3));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(e.SelectionStartOrdered(), Sel(6));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+  EXPECT_EQ(r.ErrorReason, eerNoMatch);  // 9 lies beyond the range
+
+  TKEditSearchData back = Request("ab", SearchOptionBit(esoInRange) | SearchOptionBit(esoBackward));
+  e.SetSelStart(Sel(2));
+  e.SetSelEnd(Sel(8));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &back));
+  EXPECT_EQ(e.SelectionStartOrdered(), Sel(6));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &back));
+  EXPECT_EQ(e.SelectionStartOrdered(), Sel(3));
+  ASSERT_TRUE(e.ExecuteCommand(ecSearch, &back));
+  EXPECT_EQ(back.ErrorReason, eerNoMatch);
+}
+
+TEST_F(Search, ReplaceOneAndTheFourPromptAnswers) {
+  struct Case {
+    TKEditReplaceAction answer;
+    std::string bytes;
+    bool replaceAllAfter;
+  };
+  const Case cases[] = {
+      {eraCancel, "ab ab", false},
+      {eraNo, "ab ab", false},
+      {eraYes, "X ab", false},
+      {eraAll, "X X", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    Fill(e, Of("ab ab"));
+    Caret(0);
+    int asked = 0;
+    e.OnReplaceText = [&](TKCustomHexEditor&, const std::string& find, const std::string& repl, TKEditReplaceAction& a) {
+      EXPECT_EQ(find, "ab");
+      EXPECT_EQ(repl, "X");
+      ++asked;
+      a = c.answer;
+    };
+    TKEditSearchData r = Request("ab", SearchOptionBit(esoPromptReplace));
+    r.TextToReplace = "X";
+    ASSERT_TRUE(e.ExecuteCommand(ecReplace, &r));
+    EXPECT_EQ(Bytes(e), Of(c.bytes));
+    EXPECT_EQ(r.Has(esoReplaceAll), c.replaceAllAfter);
+    EXPECT_EQ(asked, c.answer == eraAll ? 2 : 1);
+    if (c.answer == eraNo) {
+      EXPECT_EQ(e.SelStart(), Sel(0));  // the match stays selected
+      EXPECT_EQ(e.SelEnd(), Sel(2));
+    }
+  }
+  e.OnReplaceText = nullptr;
+}
+
+TEST_F(Search, ReplacingWithNothingDeletesAndEveryReplacementUndoes) {
+  Fill(e, Of("xabyab"));
+  Caret(0);
+  TKEditSearchData r = Request("ab", 0);
+  ASSERT_TRUE(e.ExecuteCommand(ecReplace, &r));
+  EXPECT_EQ(Bytes(e), Of("xyab"));
+  EXPECT_EQ(e.SelEnd(), Sel(1));
+  ASSERT_TRUE(e.ExecuteCommand(ecUndo));
+  ASSERT_TRUE(e.ExecuteCommand(ecUndo));
+  EXPECT_EQ(Bytes(e), Of("xabyab"));
+  e.SetReadOnly(true);
+  EXPECT_FALSE(e.ExecuteCommand(ecReplace, &r));
+  EXPECT_TRUE(e.CommandEnabled(ecSearch));
+}
+
+TEST_F(Search, ReplaceAllTakesOnlyTheMatchesThatWereThere) {
+  struct Case {
+    std::string data, find, repl, result;
+  };
+  const Case cases[] = {
+      {"ababab", "ab", "abab", "abababababab"},
+      {"ababab", "ab", "", ""},
+      {"aaaa", "aa", "a", "aa"},
+      {"xAbyaB", "ab", "-", "x-y-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data + " " + c.find + " -> " + c.repl);
+    Fill(e, Of(c.data));
+    Caret(0);
+    TKEditSearchData r = Request(c.find, SearchOptionBit(esoReplaceAll));
+    r.TextToReplace = c.repl;
+    ASSERT_TRUE(e.ExecuteCommand(ecReplace, &r));
+    EXPECT_EQ(Bytes(e), Of(c.result));
+    while (e.CommandEnabled(ecUndo)) e.ExecuteCommand(ecUndo);
+    EXPECT_EQ(Bytes(e), Of(c.data));
+  }
+}
+
+// Replacing all at once must leave what replacing the matches one by one leaves: the bytes,
+// the selection and an undo history that walks back through the same states.
+TEST_F(Search, ReplaceAllAtOnceEqualsOneByOne) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string data(std::size_t(rng() % 60), ' ');
+    for (char& ch : data) ch = "abAB"[rng() % 4];
+    const std::string find = std::string(1 + rng() % 2, 'a'), repl = std::string(rng() % 3, 'Z');
+    const std::int64_t start = data.empty() ? 0 : std::int64_t(rng() % data.size());
+    TKEditSearchOptions options = SearchOptionBit(esoReplaceAll);
+    if (rng() % 2) options |= SearchOptionBit(esoCaseSensitive);
+
+    TestEditor batch, single;
+    THeadlessHost h1(800, 600), h2(800, 600);
+    h1.Attach(batch);
+    h2.Attach(single);
+    for (TestEditor* x : {&batch, &single}) {
+      Fill(*x, Of(data));
+      x->SetSelStart(Sel(start));
+      x->SetSelEnd(Sel(start));
+    }
+    TKEditSearchData a = Request(find, options), b = Request(find, options | SearchOptionBit(esoPromptReplace));
+    a.TextToReplace = b.TextToReplace = repl;
+    single.OnReplaceText = [](TKCustomHexEditor&, const std::string&, const std::string&, TKEditReplaceAction& act) {
+      act = eraAll;
+    };
+    batch.ExecuteCommand(ecReplace, &a);
+    single.ExecuteCommand(ecReplace, &b);
+    ASSERT_EQ(Bytes(batch), Bytes(single));
+    EXPECT_EQ(a.ErrorReason, b.ErrorReason);
+    EXPECT_EQ(batch.SelStart(), single.SelStart());
+    EXPECT_EQ(batch.SelEnd(), single.SelEnd());
+    ASSERT_EQ(batch.UndoList().Count(), single.UndoList().Count());
+    while (single.CommandEnabled(ecUndo)) {
+      ASSERT_TRUE(batch.ExecuteCommand(ecUndo));
+      single.ExecuteCommand(ecUndo);
+      ASSERT_EQ(Bytes(batch), Bytes(single));
+      ASSERT_EQ(batch.SelEnd(), single.SelEnd());
+    }
+    EXPECT_FALSE(batch.CommandEnabled(ecUndo));
+  }
+}
+
+TEST(ByteFinder, FindsAcrossTheWideStepsAndTheirEdges) {
+  // Matches at every offset around 16-byte blocks, both ways, exact and folded.
+  for (std::int64_t size : {1, 15, 16, 17, 33, 64, 100}) {
+    for (std::int64_t at = 0; at + 3 <= size; ++at) {
+      std::vector<std::uint8_t> data(std::size_t(size), 'x');
+      data[std::size_t(at)] = 'q';
+      data[std::size_t(at + 1)] = 'r';
+      data[std::size_t(at + 2)] = 's';
+      const TKByteFinder exact("qrs", true), folded("QRS", false);
+      EXPECT_EQ(exact.Forward(data.data(), size, 0, size), at);
+      EXPECT_EQ(folded.Forward(data.data(), size, 0, size), at);
+      EXPECT_EQ(exact.Backward(data.data(), size, size, 0), at);
+      EXPECT_EQ(folded.Backward(data.data(), size, size, 0), at);
+      EXPECT_EQ(exact.Forward(data.data(), size, at + 1, size), -1);
+      EXPECT_EQ(exact.Forward(data.data(), size, 0, at), -1);  // candidates below the stop only
+      EXPECT_EQ(exact.Backward(data.data(), size, at - 1, 0), -1);
+      EXPECT_EQ(exact.Backward(data.data(), size, size, at + 1), -1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dhe::test
