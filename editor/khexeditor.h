@@ -313,6 +313,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // Buffer.
   std::unique_ptr<std::uint8_t, FreeDeleter> data_;
   std::int64_t dataSize_ = 0;
+  std::int64_t capacity_ = 0;  // bytes the block holds; at least dataSize_
 
   // Selection and state.
   TKHexEditorSelection selStart_;

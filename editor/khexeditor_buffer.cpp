@@ -111,7 +111,7 @@ void TKCustomHexEditor::LoadFromStream(TKStream& stream) {
   // The old block goes without a step of its own: the selection is kept against the new size
   // and the load is one change.
   data_ = std::move(block);
-  dataSize_ = count;
+  dataSize_ = capacity_ = count;
   BufferReplaced();
 }
 
@@ -133,7 +133,7 @@ void TKCustomHexEditor::SaveToStream(TKStream& stream) const {
 void TKCustomHexEditor::Clear() {
   if (!data_) return;
   data_.reset();
-  dataSize_ = 0;
+  dataSize_ = capacity_ = 0;
   BufferReplaced();
 }
 
@@ -149,7 +149,7 @@ void TKCustomHexEditor::SetData(TKDataBlock block) {
   Clear();
   if (!copy) return;
   data_ = std::move(copy);
-  dataSize_ = size;
+  dataSize_ = capacity_ = size;
   BufferReplaced();
 }
 
@@ -176,12 +176,22 @@ void TKCustomHexEditor::InsertString(std::int32_t at, const std::string& text) {
 void TKCustomHexEditor::ResizeBlock(std::int64_t size) {
   if (size <= 0) {
     data_.reset();
+    capacity_ = 0;
     return;
   }
-  void* p = std::realloc(data_.get(), std::size_t(size));
+  // The block keeps spare room: growing byte by byte costs no reallocation each time, and an
+  // undo that puts deleted bytes back writes into memory the block already holds.
+  std::int64_t capacity = capacity_;
+  if (size > capacity_)
+    capacity = std::max(size, capacity_ + capacity_ / 16);
+  else if (size < capacity_ / 2)
+    capacity = size;
+  if (capacity == capacity_) return;
+  void* p = std::realloc(data_.get(), std::size_t(capacity));
   if (!p) throw EKOutOfMemory();
   (void)data_.release();
   data_.reset(static_cast<std::uint8_t*>(p));
+  capacity_ = capacity;
 }
 
 void TKCustomHexEditor::InsertBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count) {
@@ -194,6 +204,7 @@ void TKCustomHexEditor::InsertBytes(std::int64_t at, const std::uint8_t* bytes, 
   }
   if (!data_) {
     data_.reset(AllocateBlock(count));
+    capacity_ = count;
   } else {
     ResizeBlock(dataSize_ + count);
   }

@@ -201,7 +201,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
     delta += len - n;
   }
   data_ = std::move(block);
-  dataSize_ = newSize;
+  dataSize_ = capacity_ = newSize;
   AdjustScrollBars();
   return true;
 }

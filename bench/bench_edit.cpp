@@ -1,0 +1,134 @@
+// Typing at the end of a large buffer, and undoing and redoing one large deletion.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/ratio_main.h"
+#include "editor/khexeditor.h"
+#include "platform/headless/headlesshost.h"
+
+namespace {
+
+constexpr std::int64_t MiB = std::int64_t(1) << 20;
+constexpr int kKeys = 10000;
+
+std::vector<std::uint8_t> Filler(std::int64_t size) {
+  std::vector<std::uint8_t> d(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < d.size(); ++i) d[i] = std::uint8_t(i * 13);
+  return d;
+}
+
+void Typing_baseline(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::uint8_t> v = Filler(64 * MiB);
+    state.ResumeTiming();
+    for (int i = 0; i < kKeys; ++i) v.push_back(std::uint8_t(i));
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+// Digits typed through the character hook at the end of 64 MiB, in a window of its own.
+void Typing_subject(benchmark::State& state) {
+  const auto src = Filler(64 * MiB);
+  for (auto _ : state) {
+    state.PauseTiming();
+    dhe::TKHexEditor e;
+    dhe::THeadlessHost host(1200, 800);
+    host.Attach(e);
+    host.SetFocus();
+    e.SetData({const_cast<std::uint8_t*>(src.data()), std::int64_t(src.size())});
+    e.ExecuteCommand(dhe::ecEditorBottom);
+    state.ResumeTiming();
+    for (int i = 0; i < kKeys; ++i) {
+      char32_t key = U"0123456789ABCDEF"[i % 16];
+      static_cast<dhe::TKCustomControl&>(e).KeyPress(key);
+    }
+    benchmark::DoNotOptimize(e.Data().Data);
+  }
+}
+
+// 256 MiB with 32 MiB deleted at its start: undo puts them back in front of a 224 MiB tail.
+struct Deleted {
+  dhe::TKHexEditor e;
+  Deleted() {
+    const auto src = Filler(256 * MiB);
+    e.SetData({const_cast<std::uint8_t*>(src.data()), std::int64_t(src.size())});
+    e.SetSelStart({0, 0});
+    e.SetSelEnd({32 * MiB, 0});
+    e.ExecuteCommand(dhe::ecClearSelectedBytes);
+  }
+};
+
+void MoveTail_baseline(benchmark::State& state) {
+  std::vector<std::uint8_t> v = Filler(256 * MiB);
+  for (auto _ : state) {
+    std::memmove(v.data() + 32 * MiB, v.data(), std::size_t(224 * MiB));
+    benchmark::ClobberMemory();
+  }
+}
+
+void Undo_subject(benchmark::State& state) {
+  Deleted d;
+  for (auto _ : state) {
+    d.e.ExecuteCommand(dhe::ecUndo);
+    state.PauseTiming();
+    d.e.ExecuteCommand(dhe::ecRedo);
+    state.ResumeTiming();
+  }
+}
+
+void Redo_subject(benchmark::State& state) {
+  Deleted d;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.e.ExecuteCommand(dhe::ecUndo);
+    state.ResumeTiming();
+    d.e.ExecuteCommand(dhe::ecRedo);
+  }
+}
+
+// Memory the undo list holds for the deletion: the bytes its records keep, over 32 MiB.
+void UndoMemory_subject(benchmark::State& state) {
+  Deleted d;
+  d.e.ExecuteCommand(dhe::ecUndo);
+  for (auto _ : state) {
+    // Records that share their bytes are counted once.
+    std::vector<const std::uint8_t*> seen;
+    double held = 0;
+    for (const dhe::TKHexEditorChangeList* list : {&d.e.UndoList(), &d.e.RedoList()})
+      for (std::int32_t i = 0; i < list->Count(); ++i) {
+        const auto& data = list->Item(i).Data;
+        if (std::find(seen.begin(), seen.end(), data.data()) != seen.end()) continue;
+        seen.push_back(data.data());
+        held += double(data.size());
+      }
+    state.SetIterationTime(held / 1e9);
+  }
+}
+
+void UndoMemory_baseline(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(double(32 * MiB) / 1e9);
+}
+
+BENCHMARK(Typing_baseline)->Name("typing_10k_digits_64MiB/baseline")->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(Typing_subject)->Name("typing_10k_digits_64MiB/subject")->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(MoveTail_baseline)->Name("undo_delete_32MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Undo_subject)->Name("undo_delete_32MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MoveTail_baseline)->Name("redo_delete_32MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Redo_subject)->Name("redo_delete_32MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(UndoMemory_baseline)->Name("undo_memory_32MiB/baseline")->UseManualTime()->Iterations(1);
+BENCHMARK(UndoMemory_subject)->Name("undo_memory_32MiB/subject")->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return dhe::bench::RunWithRatios(argc, argv,
+                                   {
+                                       {"typing_10k_digits_64MiB", 2.0},
+                                       {"undo_delete_32MiB", 1.5},
+                                       {"redo_delete_32MiB", 1.5},
+                                       {"undo_memory_32MiB", 33.0 / 32.0},
+                                   });
+}

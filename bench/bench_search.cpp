@@ -1,0 +1,133 @@
+// Searching 1 GiB for an absent 8-byte pattern against glibc memmem on the same bytes, and
+// replacing 100,000 matches in 64 MiB against one pass that copies with the replacements.
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_main.h"
+#include "editor/khexeditor.h"
+
+namespace {
+
+constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+const std::string kAbsent = "\x7Fq\x01Zz\x80\xFE!";  // eight bytes that the data never holds in a row
+
+std::vector<std::uint8_t>& Random1GiB() {
+  static std::vector<std::uint8_t> data = [] {
+    std::vector<std::uint8_t> d(static_cast<std::size_t>(kGiB));
+    std::mt19937_64 rng(42);
+    for (std::size_t i = 0; i < d.size(); i += 8) {
+      const std::uint64_t v = rng();
+      std::memcpy(d.data() + i, &v, 8);
+    }
+    return d;
+  }();
+  return data;
+}
+
+dhe::TKHexEditor& Editor1GiB() {
+  static dhe::TKHexEditor e;
+  static bool filled = false;
+  if (!filled) {
+    auto& d = Random1GiB();
+    e.SetData({d.data(), std::int64_t(d.size())});
+    filled = true;
+  }
+  return e;
+}
+
+void Memmem_baseline(benchmark::State& state) {
+  auto& e = Editor1GiB();
+  for (auto _ : state) {
+    void* p = memmem(e.Data().Data, std::size_t(e.DataSize()), kAbsent.data(), kAbsent.size());
+    benchmark::DoNotOptimize(p);
+  }
+}
+
+void Search(benchmark::State& state, dhe::TKEditSearchOptions options, bool fromEnd) {
+  auto& e = Editor1GiB();
+  for (auto _ : state) {
+    const std::int64_t at = fromEnd ? e.DataSize() : 0;
+    e.SetSelStart({at, 0});
+    e.SetSelEnd({at, 0});
+    dhe::TKEditSearchData r;
+    r.TextToFind = kAbsent;
+    r.Options = options | dhe::SearchOptionBit(dhe::esoFirstSearch);
+    e.ExecuteCommand(dhe::ecSearch, &r);
+    if (r.ErrorReason != dhe::eerNoMatch) state.SkipWithError("the pattern was found");
+  }
+}
+
+void Exact_subject(benchmark::State& state) { Search(state, dhe::SearchOptionBit(dhe::esoCaseSensitive), false); }
+void Folded_subject(benchmark::State& state) { Search(state, 0, false); }
+void Backward_subject(benchmark::State& state) {
+  Search(state, dhe::SearchOptionBit(dhe::esoCaseSensitive) | dhe::SearchOptionBit(dhe::esoBackward), true);
+}
+
+// 64 MiB of filler with "ab" every 671 bytes: about 100,000 matches, each replaced by "abab".
+std::vector<std::uint8_t> ReplaceData() {
+  std::vector<std::uint8_t> d(std::size_t(64) << 20, 'x');
+  for (std::size_t i = 0; i + 2 <= d.size(); i += 671) {
+    d[i] = 'a';
+    d[i + 1] = 'b';
+  }
+  return d;
+}
+
+void ReplaceAll_baseline(benchmark::State& state) {
+  const auto src = ReplaceData();
+  for (auto _ : state) {
+    std::vector<std::uint8_t> out;
+    out.reserve(src.size() + src.size() / 300);
+    for (std::size_t i = 0; i < src.size();) {
+      if (i + 1 < src.size() && src[i] == 'a' && src[i + 1] == 'b') {
+        out.insert(out.end(), {'a', 'b', 'a', 'b'});
+        i += 2;
+      } else {
+        out.push_back(src[i++]);
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void ReplaceAll_subject(benchmark::State& state) {
+  auto src = ReplaceData();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dhe::TKHexEditor e;
+    e.SetData({src.data(), std::int64_t(src.size())});
+    dhe::TKEditSearchData r;
+    r.TextToFind = "ab";
+    r.TextToReplace = "abab";
+    r.Options = dhe::SearchOptionBit(dhe::esoFirstSearch) | dhe::SearchOptionBit(dhe::esoReplaceAll) |
+                dhe::SearchOptionBit(dhe::esoCaseSensitive);
+    state.ResumeTiming();
+    e.ExecuteCommand(dhe::ecReplace, &r);
+    benchmark::DoNotOptimize(e.Data().Data);
+  }
+}
+
+BENCHMARK(Memmem_baseline)->Name("search_exact_1GiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Exact_subject)->Name("search_exact_1GiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Memmem_baseline)->Name("search_folded_1GiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Folded_subject)->Name("search_folded_1GiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Memmem_baseline)->Name("search_backward_1GiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Backward_subject)->Name("search_backward_1GiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ReplaceAll_baseline)->Name("replace_all_100k_64MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReplaceAll_subject)->Name("replace_all_100k_64MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Throughput at least 0.8, 0.4 and 0.5 of memmem's means time at most 1/0.8, 1/0.4, 1/0.5.
+  return dhe::bench::RunWithRatios(argc, argv,
+                                   {
+                                       {"search_exact_1GiB", 1 / 0.8},
+                                       {"search_folded_1GiB", 1 / 0.4},
+                                       {"search_backward_1GiB", 1 / 0.5},
+                                       {"replace_all_100k_64MiB", 10.0},
+                                   });
+}
