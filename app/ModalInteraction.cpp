@@ -1,0 +1,65 @@
+#include "app/ModalInteraction.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace app {
+
+std::string FileNameFromQt(const QString& name) {
+  const QByteArray bytes = QFile::encodeName(name);
+  return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+QString FileNameToQt(const std::string& name) {
+  return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+}
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+std::vector<std::string> TQtModalInteraction::OpenFileNames(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setViewMode(QFileDialog::Detail);
+  if (!openFolder_.empty()) dialog.setDirectory(FileNameToQt(openFolder_));
+  std::vector<std::string> names;
+  if (dialog.exec() != QDialog::Accepted) return names;
+  openFolder_ = FileNameFromQt(dialog.directory().absolutePath());
+  for (const QString& name : dialog.selectedFiles()) names.push_back(FileNameFromQt(name));
+  return names;
+}
+
+std::optional<std::string> TQtModalInteraction::SaveFileName(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  if (!saveFolder_.empty()) dialog.setDirectory(FileNameToQt(saveFolder_));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  saveFolder_ = FileNameFromQt(dialog.directory().absolutePath());
+  return FileNameFromQt(dialog.selectedFiles().front());
+}
+
+TModalAnswer TQtModalInteraction::AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, Text(title), Text(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return TModalAnswer::Yes;
+    case QMessageBox::No: return TModalAnswer::No;
+    default: return TModalAnswer::Cancel;
+  }
+}
+
+void TQtModalInteraction::ShowError(const std::string& text) {
+  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), Text(text));
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// The modal windows the application asks the user through: file dialogs and message boxes.
+// The windows use the Qt implementation; tests put scripted answers in its place.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+enum class TModalAnswer { Yes, No, Cancel };
+
+class TModalInteraction {
+ public:
+  virtual ~TModalInteraction() = default;
+  // The open dialog with several files selectable: the chosen names in the dialog's order, or
+  // none when the user cancels.
+  virtual std::vector<std::string> OpenFileNames(QWidget* parent) = 0;
+  // The save dialog, which asks before overwriting an existing file: the chosen name, or none
+  // when the user cancels.
+  virtual std::optional<std::string> SaveFileName(QWidget* parent) = 0;
+  // A warning box with Yes, No and Cancel; Esc and the close button answer Cancel.
+  virtual TModalAnswer AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) = 0;
+  // The standard error box.
+  virtual void ShowError(const std::string& text) = 0;
+};
+
+// The real dialogs. Each file dialog starts in the folder it showed last time.
+class TQtModalInteraction : public TModalInteraction {
+ public:
+  std::vector<std::string> OpenFileNames(QWidget* parent) override;
+  std::optional<std::string> SaveFileName(QWidget* parent) override;
+  TModalAnswer AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  std::string openFolder_;
+  std::string saveFolder_;
+};
+
+// Names travel as the bytes the file system uses; these convert to and from Qt's text.
+std::string FileNameFromQt(const QString& name);
+QString FileNameToQt(const std::string& name);
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// Start-up: the application title, the application object, the windows in their order, then
+// the event loop until the main window has closed.
+#include <string>
+#include <vector>
+
+#include "app/ModalInteraction.h"
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "platform/qt/qtapplication.h"
+
+int main(int argc, char** argv) {
+  // Every argument names a file; they are taken before the toolkit looks at the command line.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+  QCoreApplication::setApplicationName(QString::fromUtf8(app::kApplicationTitle));
+  // Scaling with the screen's DPI is on by default.
+  app::TQtModalInteraction modal;
+  dhe::TQtApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(false);
+  application.SetErrorReporter([&modal](const std::string& message) { modal.ShowError(message); });
+
+  app::TProgram program(modal, arguments);
+  app::TForm1& form = program.MainForm();
+  QObject::connect(&form, &app::TForm1::Closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+  form.ShowCentred();
+  return application.exec();
+}

@@ -1,0 +1,77 @@
+#include "platform/qt/qtapplication.h"
+
+#include <QMessageBox>
+
+#include <exception>
+#include <new>
+
+#include "platform/kscreen.h"
+#include "platform/qt/qtscreen.h"
+
+namespace dhe {
+
+namespace {
+
+QEvent::Type PerformEventType() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
+class TPerformEvent : public QEvent {
+ public:
+  explicit TPerformEvent(const std::function<void()>& action) : QEvent(PerformEventType()), Action(action) {}
+  const std::function<void()>& Action;
+};
+
+class TPerformer : public QObject {
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != PerformEventType()) return QObject::event(event);
+    static_cast<TPerformEvent*>(event)->Action();
+    return true;
+  }
+};
+
+void ShowErrorBox(const std::string& message) {
+  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(),
+                        QString::fromLocal8Bit(message.data(), qsizetype(message.size())));
+}
+
+}  // namespace
+
+TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv), reporter_(ShowErrorBox) {
+  previousScreen_ = SetScreen(std::make_unique<TQtScreen>());
+}
+
+TQtApplication::~TQtApplication() { SetScreen(std::move(previousScreen_)); }
+
+TQtApplication* TQtApplication::Instance() { return qobject_cast<TQtApplication*>(QCoreApplication::instance()); }
+
+bool TQtApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    ShowError("Out of memory");
+  } catch (const std::exception& error) {
+    ShowError(error.what());
+  } catch (...) {
+    ShowError("Unknown error");
+  }
+  return false;
+}
+
+TQtApplication::TErrorReporter TQtApplication::SetErrorReporter(TErrorReporter reporter) {
+  if (!reporter) reporter = ShowErrorBox;
+  std::swap(reporter, reporter_);
+  return reporter;
+}
+
+void TQtApplication::ShowError(const std::string& message) const { reporter_(message); }
+
+void TQtApplication::Perform(const std::function<void()>& action) {
+  TPerformer performer;
+  TPerformEvent event(action);
+  QCoreApplication::sendEvent(&performer, &event);
+}
+
+}  // namespace dhe

@@ -1,0 +1,88 @@
+// A running program in a temporary folder, with scripted answers.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "scriptedinteraction.h"
+
+namespace apptest {
+
+// The contents of a file, or none when it cannot be read.
+inline std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void TearDown() override { program_.reset(); }
+
+  void Start(const std::vector<std::string>& arguments = {}) {
+    program_ = std::make_unique<app::TProgram>(modal, arguments);
+  }
+  app::TForm1& Form() const { return program_->MainForm(); }
+
+  // Runs a user action as the event loop does: its error goes to the error box.
+  static void Act(const std::function<void()>& action) { dhe::TQtApplication::Perform(action); }
+
+  std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+
+  std::string MakeFile(const std::string& name, const std::string& contents) const {
+    const std::string path = Path(name);
+    WriteFile(path, contents);
+    return path;
+  }
+
+  static std::string Bytes(const app::TKHexEditor& editor) {
+    const dhe::TKDataBlock block = editor.Data();
+    return block.Data ? std::string(reinterpret_cast<const char*>(block.Data), std::size_t(block.Size)) : std::string();
+  }
+
+  std::vector<std::string> FileNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < Form().PC->count(); ++i) {
+      const app::TKHexEditor* editor = Form().EditorOfPage(Form().PC->widget(i));
+      names.push_back(editor ? editor->FileName : "<no editor>");
+    }
+    return names;
+  }
+
+  app::TKHexEditor& Editor(int index) const {
+    app::TKHexEditor* editor = Form().EditorOfPage(Form().PC->widget(index));
+    if (!editor) throw std::logic_error("no editor on tab " + std::to_string(index));
+    return *editor;
+  }
+
+  // A document counts as changed once its undo list holds a record.
+  static void MarkChanged(app::TKHexEditor& editor) { editor.UndoList().AddChange(dhe::ckCaretPos, {}, false); }
+
+  ScriptedInteraction modal;
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<app::TProgram> program_;
+};
+
+}  // namespace apptest

@@ -1,0 +1,78 @@
+// The user's answers to modal windows, given in advance; the questions and errors are kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ModalInteraction.h"
+#include "platform/qt/qtapplication.h"
+
+namespace apptest {
+
+struct Question {
+  std::string Title;
+  std::string Text;
+  friend bool operator==(const Question&, const Question&) = default;
+};
+
+class ScriptedInteraction : public app::TModalInteraction {
+ public:
+  // Errors reaching the event loop land in Errors for as long as this object lives.
+  ScriptedInteraction() {
+    previous_ = dhe::TQtApplication::Instance()->SetErrorReporter([this](const std::string& m) { ShowError(m); });
+  }
+  ~ScriptedInteraction() override { dhe::TQtApplication::Instance()->SetErrorReporter(std::move(previous_)); }
+
+  std::vector<std::string> OpenFileNames(QWidget*) override {
+    ++OpenDialogs;
+    if (OpenAnswers.empty()) {
+      ADD_FAILURE() << "the open dialog was shown without a scripted answer";
+      return {};
+    }
+    auto answer = std::move(OpenAnswers.front());
+    OpenAnswers.pop_front();
+    return answer;
+  }
+
+  std::optional<std::string> SaveFileName(QWidget*) override {
+    ++SaveDialogs;
+    if (SaveAnswers.empty()) {
+      ADD_FAILURE() << "the save dialog was shown without a scripted answer";
+      return std::nullopt;
+    }
+    auto answer = std::move(SaveAnswers.front());
+    SaveAnswers.pop_front();
+    return answer;
+  }
+
+  app::TModalAnswer AskYesNoCancel(QWidget*, const std::string& title, const std::string& text) override {
+    Questions.push_back({title, text});
+    if (Answers.empty()) {
+      ADD_FAILURE() << "question without a scripted answer: " << title;
+      return app::TModalAnswer::Cancel;
+    }
+    const app::TModalAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+
+  void ShowError(const std::string& text) override { Errors.push_back(text); }
+
+  std::deque<std::vector<std::string>> OpenAnswers;
+  std::deque<std::optional<std::string>> SaveAnswers;
+  std::deque<app::TModalAnswer> Answers;
+  int OpenDialogs = 0;
+  int SaveDialogs = 0;
+  std::vector<Question> Questions;
+  std::vector<std::string> Errors;
+
+ private:
+  dhe::TQtApplication::TErrorReporter previous_;
+};
+
+}  // namespace apptest
