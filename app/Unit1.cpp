@@ -125,7 +125,7 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   StatusBar1->setFixedHeight(kStatusBarHeight);
   setStatusBar(StatusBar1);
 
-  // The editors' context menu; its commands come with copying and pasting as hex or text.
+  // The editors' context menu.
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   MenuItem1 = AddMenuItem(PopupMenu1, "MenuItem1", "Copy as hex");
@@ -135,6 +135,11 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   MenuItem4 = AddMenuItem(PopupMenu1, "MenuItem4", "Paste as text");
   PopupMenu1->addSeparator();
   MenuItem5 = AddMenuItem(PopupMenu1, "MenuItem5", "Select All");
+  connect(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
+  connect(MenuItem2, &QAction::triggered, this, [this] { MenuItem2Click(); });
+  connect(MenuItem3, &QAction::triggered, this, [this] { MenuItem3Click(); });
+  connect(MenuItem4, &QAction::triggered, this, [this] { MenuItem4Click(); });
+  connect(MenuItem5, &QAction::triggered, this, [this] { MenuItem5Click(); });
 
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -306,6 +311,14 @@ void TForm1::CloseTab(int index) {
   delete page;
 }
 
+void TForm1::GoToOffset(std::int64_t offset) {
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  editor->SetSelStart({offset, 0});  // the editor keeps the position inside the data
+  editor->SetSelEnd({offset, 0});
+  editor->SetTopLine(offset / 16);  // every editor here shows 16 bytes a line
+}
+
 bool TForm1::AskSaveChanges(TKHexEditor& editor) {
   const std::string title = "\"" + editor.FileName + "\" was changed.";
   switch (modal_.AskYesNoCancel(this, title, "Save changes?")) {
@@ -340,13 +353,11 @@ void TForm1::SpeedButton15Click() {
 }
 
 void TForm1::SpeedButton11Click() {
-  if (!ActiveEditor()) return;
-  // Undo from the toolbar arrives with the editor's command executor.
+  if (TKHexEditor* editor = ActiveEditor()) editor->ExecuteCommand(dhe::ecUndo);
 }
 
 void TForm1::SpeedButton13Click() {
-  if (!ActiveEditor()) return;
-  // Redo from the toolbar arrives with the editor's command executor.
+  if (TKHexEditor* editor = ActiveEditor()) editor->ExecuteCommand(dhe::ecRedo);
 }
 
 void TForm1::SpeedButton12Click() {
@@ -370,6 +381,39 @@ void TForm1::SpeedButton4Click() {
 void TForm1::SpeedButton9Click() { ShowModeless(ConfigDlg()); }
 
 void TForm1::SpeedButton8Click() { ShowModeless(AboutDlg()); }
+
+// ---- The editors' context menu ----
+
+TKHexEditor* TForm1::PopupEditor() const {
+  auto* host = qobject_cast<dhe::TQtControlHost*>(PopupMenu1->property("PopupComponent").value<QObject*>());
+  return host ? dynamic_cast<TKHexEditor*>(&host->Control()) : nullptr;
+}
+
+void TForm1::MenuItem1Click() {
+  if (TKHexEditor* editor = PopupEditor()) editor->Host()->Clipboard().SetText(editor->SelText().AsDigits);
+}
+
+void TForm1::MenuItem2Click() {
+  if (TKHexEditor* editor = PopupEditor()) editor->Host()->Clipboard().SetText(editor->SelText().AsBytes);
+}
+
+void TForm1::MenuItem3Click() {
+  if (TKHexEditor* editor = PopupEditor()) {
+    std::string text = editor->Host()->Clipboard().Text();
+    editor->ExecuteCommand(dhe::ecInsertDigits, &text);
+  }
+}
+
+void TForm1::MenuItem4Click() {
+  if (TKHexEditor* editor = PopupEditor()) {
+    std::string text = editor->Host()->Clipboard().Text();
+    editor->ExecuteCommand(dhe::ecInsertString, &text);
+  }
+}
+
+void TForm1::MenuItem5Click() {
+  if (TKHexEditor* editor = PopupEditor()) editor->ExecuteCommand(dhe::ecSelectAll);
+}
 
 // ---- Tab strip menu ----
 

@@ -60,6 +60,8 @@ class TForm1 : public QMainWindow {
   TKHexEditor* ActiveEditor() const;
   dhe::TQtControlHost* HostOfPage(QWidget* page) const;
   void CloseTab(int index);
+  // Puts the active editor's caret on a byte, with nothing selected, its line at the top.
+  void GoToOffset(std::int64_t offset);
   bool AskSaveChanges(TKHexEditor& editor);
   void SaveWithBackup(TKHexEditor& editor);
 
@@ -81,6 +83,14 @@ class TForm1 : public QMainWindow {
   void MenuItem6Click();  // Close tab
   void MenuItem7Click();  // Close all tabs
   void MenuItem8Click();  // Close other tabs
+
+  // The editors' context menu; each item works on the editor the menu was opened on.
+  TKHexEditor* PopupEditor() const;
+  void MenuItem1Click();  // Copy as hex
+  void MenuItem2Click();  // Copy as text
+  void MenuItem3Click();  // Paste as hex
+  void MenuItem4Click();  // Paste as text
+  void MenuItem5Click();  // Select All
 
   // Components.
   QWidget* Panel1 = nullptr;

@@ -3,6 +3,11 @@
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace app {
 
 class TGotoDlg : public QDialog {
@@ -10,6 +15,15 @@ class TGotoDlg : public QDialog {
 
  public:
   explicit TGotoDlg(QWidget* parent = nullptr);
+
+  // Reads the offset, decimal or hexadecimal, and goes there; a bad number raises its message.
+  void Button1Click();
+
+  QLabel* Label1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* Button1 = nullptr;        // OK
+  QRadioButton* RadioButton1 = nullptr;  // Decimal
+  QRadioButton* RadioButton2 = nullptr;  // Hexadecimal
 };
 
 }  // namespace app

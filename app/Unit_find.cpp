@@ -1,17 +1,61 @@
 #include "app/Unit_find.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "editor/keditcommon.h"
+
 namespace app {
 
 namespace {
 constexpr int kClientWidth = 319;
 constexpr int kClientHeight = 195;
+
+template <typename Widget>
+Widget* Place(Widget* w, const char* name, int x, int y, int width = -1, int height = -1) {
+  w->setObjectName(QString::fromUtf8(name));
+  const QSize hint = w->sizeHint();
+  w->setGeometry(x, y, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
+  return w;
+}
 }  // namespace
 
 TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FindDlg"));
   setWindowTitle(QStringLiteral("Find"));
   resize(kClientWidth, kClientHeight);
-  // The search fields and the OK button come with the search feature.
+  // Controls keep their places whatever the window's size: no layout.
+  Label1 = Place(new QLabel(QStringLiteral("Find"), this), "Label1", 16, 16);
+  Edit1 = Place(new QLineEdit(this), "Edit1", 16, 40, 288);
+  RadioButton1 = Place(new QRadioButton(QStringLiteral("Text"), this), "RadioButton1", 20, 74);
+  RadioButton2 = Place(new QRadioButton(QStringLiteral("Hex"), this), "RadioButton2", 136, 74);
+  RadioButton1->setChecked(true);
+  CheckBox1 = Place(new QCheckBox(QStringLiteral("Case sensitive"), this), "CheckBox1", 20, 104);
+  CheckBox2 = Place(new QCheckBox(QStringLiteral("From beginning"), this), "CheckBox2", 20, 136);
+  Button1 = Place(new QPushButton(QStringLiteral("OK"), this), "Button1", 229, 152, 75, 25);
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFindDlg::Button1Click() {
+  if (Edit1->text().isEmpty()) return;
+  TForm1* form = Form1();
+  TKHexEditor* editor = form ? form->ActiveEditor() : nullptr;
+  if (!editor) return;
+  dhe::TKEditSearchData request;
+  if (CheckBox1->isChecked()) request.Set(dhe::esoCaseSensitive, true);
+  // "From beginning" moves the caret first; it is not an option of the search.
+  if (CheckBox2->isChecked()) form->GoToOffset(0);
+  if (RadioButton2->isChecked()) request.Set(dhe::esoHexDigits, true);
+  const QByteArray text = Edit1->text().toUtf8();
+  request.TextToFind.assign(text.constData(), std::size_t(text.size()));
+  // The outcome stays in the request: no match and bad digits show nothing.
+  editor->ExecuteCommand(dhe::ecSearch, &request);
 }
 
 }  // namespace app

@@ -3,6 +3,12 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace app {
 
 class TFindDlg : public QDialog {
@@ -10,6 +16,17 @@ class TFindDlg : public QDialog {
 
  public:
   explicit TFindDlg(QWidget* parent = nullptr);
+
+  // Searches the active document from the end of its selection; shows no message.
+  void Button1Click();
+
+  QLabel* Label1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;  // Text
+  QRadioButton* RadioButton2 = nullptr;  // Hex
+  QCheckBox* CheckBox1 = nullptr;        // Case sensitive
+  QCheckBox* CheckBox2 = nullptr;        // From beginning
+  QPushButton* Button1 = nullptr;        // OK
 };
 
 }  // namespace app

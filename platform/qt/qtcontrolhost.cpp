@@ -1,5 +1,7 @@
 #include "platform/qt/qtcontrolhost.h"
 
+#include <QVariant>
+
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
@@ -295,6 +297,8 @@ void TQtControlHost::contextMenuEvent(QContextMenuEvent* event) {
     event->ignore();
     return;
   }
+  // The menu's items find the control they were opened on through this property.
+  popupMenu_->setProperty("PopupComponent", QVariant::fromValue(static_cast<QObject*>(this)));
   popupMenu_->popup(event->globalPos());
   event->accept();
 }
