@@ -231,6 +231,11 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void ScrollBy(std::int64_t columns, std::int64_t lines, bool update);
   bool CaretInView() const;
 
+  // ---- Printing ----
+  bool HasSelection() const override;
+  void MeasurePages(TKPrintMeasureData& data) override;
+  void PaintPage() override;
+
   // ---- Events ----
   TKNotifyEvent OnChange;
   TKEditDropFilesEvent OnDropFiles;
@@ -283,6 +288,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKHexEditorArea ChangeEditArea() const override { return editArea_; }
 
   void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
+  // The first line and the number of lines the print range covers.
+  void PrintLines(std::int64_t& first, std::int64_t& lines);
   // The commands of each concern; each returns the command's result.
   bool ExecuteMovement(TKEditCommand command, void* argument);
   bool ExecuteScroll(TKEditCommand command);

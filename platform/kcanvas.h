@@ -22,6 +22,8 @@ class Canvas {
   // Extra pixels added after every character of TextOut.
   virtual void SetCharExtra(int extra) = 0;
   virtual TKRect ClipBox() const = 0;
+  // Nothing is drawn outside this rectangle from now on.
+  virtual void SetClipRect(const TKRect& rect) = 0;
   virtual TKFontMetrics FontMetrics() const = 0;
 };
 

@@ -73,11 +73,13 @@ void TKCustomControl::SetCursor(TKCursor value) {
 }
 
 TKPrintPageSetup& TKCustomControl::PageSetup() {
-  if (!pageSetup_) pageSetup_ = std::make_unique<TKPrintPageSetup>();
+  if (!pageSetup_) pageSetup_ = std::make_unique<TKPrintPageSetup>(*this);
   return *pageSetup_;
 }
 
 void TKCustomControl::Paint(Canvas&) {}
+void TKCustomControl::MeasurePages(TKPrintMeasureData&) {}
+void TKCustomControl::PaintPage() {}
 
 void TKCustomControl::KeyDown(std::uint16_t& key, TKShiftState shift) {
   if (OnKeyDown) OnKeyDown(*this, key, shift);

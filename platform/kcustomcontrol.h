@@ -8,14 +8,11 @@
 
 #include "platform/kcanvas.h"
 #include "platform/kcontrolhost.h"
+#include "platform/kprint.h"
 #include "platform/ktypes.h"
 
 namespace dhe {
 
-// The page setup a control keeps once it has been printed from.
-struct TKPrintPageSetup {
-  bool LayoutOutdated = true;  // the page layout must be measured again before use
-};
 
 class TKCustomControl {
  public:
@@ -63,6 +60,15 @@ class TKCustomControl {
   // The print page setup, created on first use.
   bool PageSetupAllocated() const { return pageSetup_ != nullptr; }
   TKPrintPageSetup& PageSetup();
+
+  // Printing: whether there is a selection to print, the size of the document in pages, and
+  // the painting of PageSetup().CurrentPage onto PageSetup().PageCanvas.
+  virtual bool HasSelection() const { return false; }
+  virtual void MeasurePages(TKPrintMeasureData& data);
+  virtual void PaintPage();
+  // Raised by the print-out; the framework's own business.
+  std::function<void(TKCustomControl&, TKPrintStatus, bool& abort)> OnPrintNotify;
+  std::function<void(TKCustomControl&)> OnPrintPaint;
 
   // Events raised by the platform handling of keys.
   std::function<void(TKCustomControl&, std::uint16_t&, TKShiftState)> OnKeyDown;

@@ -37,6 +37,7 @@ class TRecordingCanvas : public Canvas {
   }
   void SetCharExtra(int extra) override { charExtra_ = extra; }
   TKRect ClipBox() const override { return clip_; }
+  void SetClipRect(const TKRect& rect) override { clip_ = rect; }
   TKFontMetrics FontMetrics() const override { return metrics_; }
 
   std::vector<TKCanvasFill> fills;

@@ -12,6 +12,11 @@ TQtCanvas::TQtCanvas(QPainter& painter, const QRect& clip)
   SetFont(TKFontDesc{});
 }
 
+void TQtCanvas::SetClipRect(const TKRect& rect) {
+  clip_ = rect;
+  painter_.setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+}
+
 void TQtCanvas::FillRect(const TKRect& rect) {
   if (brushStyle_ != bsSolid || rect.Width() <= 0 || rect.Height() <= 0) return;
   painter_.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), QColorOf(brushColor_));

@@ -27,6 +27,7 @@ class TQtCanvas : public Canvas {
   void TextOut(int x, int y, const std::string& text) override;
   void SetCharExtra(int extra) override { charExtra_ = extra; }
   TKRect ClipBox() const override { return clip_; }
+  void SetClipRect(const TKRect& rect) override;
   TKFontMetrics FontMetrics() const override { return metrics_; }
 
  private:
