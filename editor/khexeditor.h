@@ -275,6 +275,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void FocusLost() override;
   void ScrollBarAction(TKScrollBarKind bar, int code, int pos) override;
   void SetMouseCursorAt(int x, int y) override;
+  void SystemColorsChanged() override;
   void WindowCreated() override;
   void WindowDestroying() override;
   void ClientSizeChanged() override;

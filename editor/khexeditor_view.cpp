@@ -505,6 +505,11 @@ void TKCustomHexEditor::ClientSizeChanged() { AdjustScrollBars(); }
 
 void TKCustomHexEditor::LateUpdate() { AdjustScrollBars(); }
 
+void TKCustomHexEditor::SystemColorsChanged() {
+  colors_->ClearBrightColors();  // computed from values that are gone
+  Invalidate();
+}
+
 void TKCustomHexEditor::EnabledChanged() {
   UpdateCaret(false);
   Invalidate();

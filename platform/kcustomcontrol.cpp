@@ -101,6 +101,7 @@ void TKCustomControl::ScrollBarAction(TKScrollBarKind, int, int) {}
 void TKCustomControl::SetMouseCursorAt(int, int) {}
 void TKCustomControl::ClientSizeChanged() {}
 void TKCustomControl::LateUpdate() {}
+void TKCustomControl::SystemColorsChanged() { Invalidate(); }
 void TKCustomControl::WindowCreated() {}
 void TKCustomControl::WindowDestroying() {}
 void TKCustomControl::UpdateUnlockedNotify() { Invalidate(); }

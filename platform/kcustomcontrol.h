@@ -89,6 +89,8 @@ class TKCustomControl {
   virtual void SetMouseCursorAt(int x, int y);
   virtual void ClientSizeChanged();
   virtual void LateUpdate();
+  // The values behind the system colours changed.
+  virtual void SystemColorsChanged();
 
  protected:
   // Called after the window exists and before it goes away.

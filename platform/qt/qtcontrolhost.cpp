@@ -306,6 +306,8 @@ void TQtControlHost::contextMenuEvent(QContextMenuEvent* event) {
 // ---- Keys and focus ----
 
 bool TQtControlHost::event(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    control_->SystemColorsChanged();
   // Keys such as Tab and the arrows belong to the control; Qt must not take them for shortcuts.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -1,0 +1,51 @@
+// One screen of 50 lines painted on the recording canvas, for 1 KiB and for 1 GiB of data:
+// painting reads only the bytes on the screen.
+#include <cstring>
+#include <vector>
+
+#include "bench/ratio_main.h"
+#include "editor/khexeditor.h"
+#include "platform/headless/recordingcanvas.h"
+#include "platform/kscreen.h"
+
+namespace {
+
+void PaintScreen(benchmark::State& state, std::int64_t size, std::int64_t topLine) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = std::uint8_t(i >> 12);
+  dhe::TKHexEditor e;
+  e.SetData({bytes.data(), size});
+  bytes = {};
+  const dhe::TKFontMetrics metrics = dhe::Screen().MeasureFont(e.Font());
+  for (auto _ : state) {
+    dhe::TRecordingCanvas canvas({0, 0, 1920, 50 * e.LineHeight()}, metrics);
+    canvas.texts.reserve(4096);
+    canvas.fills.reserve(4096);
+    dhe::TKHexEditorPaintParams p;
+    p.Canvas = &canvas;
+    p.PaintRect = {0, 0, 1920, 50 * e.LineHeight()};
+    p.FirstLine = topLine;
+    p.LastLine = topLine + 49;
+    p.CharWidth = e.CharWidth();
+    p.LineHeight = e.LineHeight();
+    p.CharExtra = e.CharExtra();
+    e.DrawLines(p);
+    benchmark::DoNotOptimize(canvas.texts.data());
+  }
+}
+
+void Small_baseline(benchmark::State& state) { PaintScreen(state, 1024, 0); }
+// The last screen of 1 GiB: the lines are as full as those of 1 KiB's first 50.
+void Large_subject(benchmark::State& state) {
+  const std::int64_t size = std::int64_t(1) << 30;
+  PaintScreen(state, size, size / 16 - 50);
+}
+
+BENCHMARK(Small_baseline)->Name("drawlines_screen_1GiB_vs_1KiB/baseline")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Large_subject)->Name("drawlines_screen_1GiB_vs_1KiB/subject")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return dhe::bench::RunWithRatios(argc, argv, {{"drawlines_screen_1GiB_vs_1KiB", 1.10}});
+}
