@@ -1,5 +1,7 @@
 #include "app/ModalInteraction.h"
 
+#include "platform/qt/qtprint.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -46,6 +48,31 @@ std::optional<std::string> TQtModalInteraction::SaveFileName(QWidget* parent) {
   return FileNameFromQt(dialog.selectedFiles().front());
 }
 
+std::optional<std::string> TQtModalInteraction::TemplateFileName(QWidget* parent, const std::string& folder) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QStringLiteral("Template .INI (*.ini)"));
+  dialog.setDefaultSuffix(QStringLiteral("ini"));
+  dialog.setDirectory(FileNameToQt(folder));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FileNameFromQt(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> TQtModalInteraction::ExportFileName(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setNameFilters({QStringLiteral("Pascal Source Code (*.pas)"), QStringLiteral("C# Source Code (*.cs)"),
+                         QStringLiteral("C Source Code (*.c)")});
+  dialog.selectNameFilter(QStringLiteral("Pascal Source Code (*.pas)"));
+  if (!exportFolder_.empty()) dialog.setDirectory(FileNameToQt(exportFolder_));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  exportFolder_ = FileNameFromQt(dialog.directory().absolutePath());
+  return FileNameFromQt(dialog.selectedFiles().front());
+}
+
 TModalAnswer TQtModalInteraction::AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) {
   QMessageBox box(QMessageBox::Warning, Text(title), Text(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
@@ -60,6 +87,10 @@ TModalAnswer TQtModalInteraction::AskYesNoCancel(QWidget* parent, const std::str
 
 void TQtModalInteraction::ShowError(const std::string& text) {
   QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), Text(text));
+}
+
+bool TQtModalInteraction::ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) {
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace app

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace dhe {
+class TKPrintSetupDialog;
+}
+
 namespace app {
 
 enum class TModalAnswer { Yes, No, Cancel };
@@ -23,10 +27,18 @@ class TModalInteraction {
   // The save dialog, which asks before overwriting an existing file: the chosen name, or none
   // when the user cancels.
   virtual std::optional<std::string> SaveFileName(QWidget* parent) = 0;
+  // The template dialog: "Template .INI" files (*.ini), ".ini" added to a name typed without an
+  // extension, opening in the given folder every time. The chosen name, or none on cancel.
+  virtual std::optional<std::string> TemplateFileName(QWidget* parent, const std::string& folder) = 0;
+  // The export dialog: Pascal (selected first), C# and C source filters, asking before
+  // overwriting; no extension is added to the name. The chosen name, or none on cancel.
+  virtual std::optional<std::string> ExportFileName(QWidget* parent) = 0;
   // A warning box with Yes, No and Cancel; Esc and the close button answer Cancel.
   virtual TModalAnswer AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) = 0;
   // The standard error box.
   virtual void ShowError(const std::string& text) = 0;
+  // The print setup dialog, modal: true when the user chose to print.
+  virtual bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) = 0;
 };
 
 // The real dialogs. Each file dialog starts in the folder it showed last time.
@@ -34,12 +46,16 @@ class TQtModalInteraction : public TModalInteraction {
  public:
   std::vector<std::string> OpenFileNames(QWidget* parent) override;
   std::optional<std::string> SaveFileName(QWidget* parent) override;
+  std::optional<std::string> TemplateFileName(QWidget* parent, const std::string& folder) override;
+  std::optional<std::string> ExportFileName(QWidget* parent) override;
   TModalAnswer AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) override;
   void ShowError(const std::string& text) override;
+  bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) override;
 
  private:
   std::string openFolder_;
   std::string saveFolder_;
+  std::string exportFolder_;
 };
 
 // Names travel as the bytes the file system uses; these convert to and from Qt's text.

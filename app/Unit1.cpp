@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -24,14 +25,18 @@
 #include "app/ModalInteraction.h"
 #include "app/Program.h"
 #include "app/SaveWithBackup.h"
+#include "app/TemplatePanel.h"
 #include "app/ToolbarIcons.h"
 #include "app/Unit2.h"
 #include "app/Unit_About.h"
 #include "app/Unit_Conf.h"
 #include "app/Unit_find.h"
+#include "app/UserTabSwitch.h"
+#include "app/core/exportsource.h"
 #include "platform/kstream.h"
 #include "platform/qt/qtcontrolhost.h"
 #include "platform/qt/qtkeys.h"
+#include "platform/qt/qtprint.h"
 
 namespace app {
 
@@ -112,11 +117,14 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   PC->setContextMenuPolicy(Qt::NoContextMenu);
   body->addWidget(PC, 1);
 
-  TemplatePanel = new QWidget(central);
-  TemplatePanel->setObjectName(QStringLiteral("TemplatePanel"));
+  TemplatePanel = new TTemplatePanel(central);
   TemplatePanel->setFixedWidth(kTemplatePanelWidth);
   TemplatePanel->hide();
   body->addWidget(TemplatePanel);
+  connect(TemplatePanel->Image1, &TClickablePicture::Clicked, this, [this] { Image1Click(); });
+  connect(TemplatePanel->Image2, &TClickablePicture::Clicked, this, [this] { Image2Click(); });
+  // Queued, so the refresh runs as an event of its own once the tab strip has made the switch.
+  connect(new TUserTabSwitch(PC), &TUserTabSwitch::Switched, this, [this] { PCChange(); }, Qt::QueuedConnection);
 
   setCentralWidget(central);
 
@@ -149,6 +157,8 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   connect(MenuItem6, &QAction::triggered, this, [this] { MenuItem6Click(); });
   connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
   connect(MenuItem8, &QAction::triggered, this, [this] { MenuItem8Click(); });
+
+  KPrintDialog1 = new dhe::TKPrintSetupDialog(this);
 
   // Key preview and the tab strip's right button: the window looks at these events first.
   qApp->installEventFilter(this);
@@ -306,6 +316,7 @@ TKHexEditor* TForm1::ActiveEditor() const { return EditorOfPage(PC->currentWidge
 void TForm1::CloseTab(int index) {
   QWidget* page = PC->widget(index);
   if (!page) return;
+  if (KPrintDialog1->Control() == EditorOfPage(page)) KPrintDialog1->SetControl(nullptr);
   delete HostOfPage(page);
   PC->removeTab(index);
   delete page;
@@ -348,8 +359,11 @@ void TForm1::SpeedButton2Click() {
 }
 
 void TForm1::SpeedButton15Click() {
-  if (!ActiveEditor()) return;
-  // Export as source code arrives with its own feature.
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  const std::optional<std::string> name = modal_.ExportFileName(this);
+  if (!name) return;
+  ExportSource(*editor, *name);
 }
 
 void TForm1::SpeedButton11Click() {
@@ -370,12 +384,19 @@ void TForm1::SpeedButton3Click() {
 
 void TForm1::SpeedButton5Click() {
   if (!ActiveEditor()) return;
-  // Structure templates arrive with their own feature.
+  const std::string folder = FileNameFromQt(QCoreApplication::applicationDirPath()) + "/Templates/";
+  const std::optional<std::string> name = modal_.TemplateFileName(this, folder);
+  if (!name) return;
+  TemplatePanel->show();
+  LoadTemplate(*name);
+  ApplyTemplate();
 }
 
 void TForm1::SpeedButton4Click() {
-  if (!ActiveEditor()) return;
-  // Printing arrives with its own feature.
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  KPrintDialog1->SetControl(editor);
+  if (modal_.ExecutePrintSetup(*KPrintDialog1)) KPrintDialog1->Print();
 }
 
 void TForm1::SpeedButton9Click() { ShowModeless(ConfigDlg()); }
@@ -438,5 +459,26 @@ void TForm1::MenuItem8Click() {
   for (int i = PC->count() - 1; i > active; --i) CloseTab(i);
   for (int i = active - 1; i >= 0; --i) CloseTab(i);
 }
+
+// ---- Structure templates ----
+
+void TForm1::LoadTemplate(const std::string& fileName) { app::LoadTemplate(fileName, TemplateFields); }
+
+void TForm1::ApplyTemplate() {
+  std::vector<std::string> names;
+  for (const TTemplateField& field : TemplateFields) names.push_back(field.Name);
+  TemplatePanel->SetNames(names);
+  const TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  const dhe::TKDataBlock data = editor->Data();
+  // A display format that fails ends the refresh here and leaves the values column as it was.
+  TemplatePanel->SetValues(DecodeTemplate(TemplateFields, MakeTemplateWindow(data.Data, data.Size)));
+}
+
+void TForm1::PCChange() { ApplyTemplate(); }
+
+void TForm1::Image1Click() { ApplyTemplate(); }
+
+void TForm1::Image2Click() { TemplatePanel->hide(); }
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editor/khexeditor.h"
+#include "app/TemplatePanel.h"
+#include "app/core/structtemplate.h"
 #include "platform/ktypes.h"
 
 class QAction;
@@ -18,6 +20,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace dhe {
+class TKPrintSetupDialog;
 class TQtControlHost;
 }
 
@@ -84,6 +87,13 @@ class TForm1 : public QMainWindow {
   void MenuItem7Click();  // Close all tabs
   void MenuItem8Click();  // Close other tabs
 
+  // Structure templates.
+  void LoadTemplate(const std::string& fileName);
+  void ApplyTemplate();
+  void PCChange();     // the user made another tab the active one
+  void Image1Click();  // Reload file
+  void Image2Click();  // Close
+
   // The editors' context menu; each item works on the editor the menu was opened on.
   TKHexEditor* PopupEditor() const;
   void MenuItem1Click();  // Copy as hex
@@ -107,7 +117,7 @@ class TForm1 : public QMainWindow {
   QToolButton* SpeedButton8 = nullptr;
   QTabWidget* PC = nullptr;
   QStatusBar* StatusBar1 = nullptr;
-  QWidget* TemplatePanel = nullptr;
+  TTemplatePanel* TemplatePanel = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* MenuItem1 = nullptr;
   QAction* MenuItem2 = nullptr;
@@ -118,6 +128,10 @@ class TForm1 : public QMainWindow {
   QAction* MenuItem6 = nullptr;
   QAction* MenuItem7 = nullptr;
   QAction* MenuItem8 = nullptr;
+
+  // The loaded template, laid over the active tab's data; it stays loaded while the panel is hidden.
+  std::vector<TTemplateField> TemplateFields;
+  dhe::TKPrintSetupDialog* KPrintDialog1 = nullptr;
 
  signals:
   // The window has closed after the save question allowed it.

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPlainTextEdit;
+
 namespace app {
 
 class TAboutDlg : public QDialog {
@@ -10,6 +13,17 @@ class TAboutDlg : public QDialog {
 
  public:
   explicit TAboutDlg(QWidget* parent = nullptr);
+
+  QWidget* Panel1 = nullptr;
+  QLabel* Image1 = nullptr;  // the emblem
+  QLabel* Label1 = nullptr;  // name and version
+  QLabel* Label4 = nullptr;  // web address
+  QLabel* Label5 = nullptr;  // ownership
+  QLabel* Label2 = nullptr;  // warranty and redistribution
+  QPlainTextEdit* Memo1 = nullptr;  // credits
 };
+
+// The program's emblem, drawn at the given size in pixels.
+QPixmap ProgramEmblem(int size);
 
 }  // namespace app

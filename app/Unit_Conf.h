@@ -3,6 +3,9 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+
 namespace app {
 
 class TConfigDlg : public QDialog {
@@ -10,6 +13,16 @@ class TConfigDlg : public QDialog {
 
  public:
   explicit TConfigDlg(QWidget* parent = nullptr);
+
+  // Writes the entry for this program's executable and tells the shell; reports nothing.
+  void Button1Click();  // Add
+  // Removes the entry and tells the shell; reports nothing.
+  void Button2Click();  // Remove
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
 };
 
 }  // namespace app

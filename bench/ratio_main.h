@@ -25,10 +25,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
   }
-  // Prints one row per target; returns the number of targets missed.
+  // Prints one row per target, and the same rows with a "RATIO|" prefix for scripts/bench.sh;
+  // returns the number of targets missed.
   int PrintRatios(const std::vector<Target>& targets) const {
     int missed = 0;
     std::printf("\n%-40s %14s %14s %8s %8s\n", "figure", "subject", "baseline", "ratio", "target");
+    std::string machine;
     for (const Target& t : targets) {
       const auto s = FindPrefix(t.name + "/subject"), b = FindPrefix(t.name + "/baseline");
       if (s < 0 || b <= 0) {
@@ -40,7 +42,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       missed += meets ? 0 : 1;
       std::printf("%-40s %14.0f %14.0f %8.3f %8.2f %s\n", t.name.c_str(), s, b, ratio, t.maxRatio,
                   meets ? "meets" : "misses");
+      char row[512];
+      std::snprintf(row, sizeof row, "RATIO|%s|%.6g|%.6g|%.3f|<= %.2f|%s\n", t.name.c_str(), s, b, ratio, t.maxRatio,
+                    meets ? "meets" : "misses");
+      machine += row;
     }
+    std::printf("%s", machine.c_str());
     return missed;
   }
 

@@ -132,6 +132,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKHexEditorArea EditArea() const { return editArea_; }
   void SetEditArea(TKHexEditorArea value);
   virtual void ValidateEditArea();
+  // Both selection ends validated for the present edit area.
+  void KeepSelectionInArea();
 
   // ---- State ----
   bool Modified() const;

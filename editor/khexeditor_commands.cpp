@@ -156,10 +156,12 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
       return (leftChar_ > 0 && p.X < 0) || (leftChar_ < MaxLeftChar() && p.X > charWidth_) ||
              (topLine_ > 0 && p.Y < 0) || (topLine_ < MaxTopLine() && p.Y > lineHeight_);
     }
+    // Replaying needs an area: without one there is no position to replay at, and redo would
+    // put bytes back where they never were.
     case ecUndo:
-      return !readOnly && undoList_->HasChanges();
+      return !readOnly && hasArea && undoList_->HasChanges();
     case ecRedo:
-      return !readOnly && redoList_->HasChanges();
+      return !readOnly && hasArea && redoList_->HasChanges();
     case ecCopy:
       return hasData && (SelLength().Index != 0 || SelLength().Digit != 0);
     case ecCut:

@@ -128,7 +128,8 @@ void TKCustomHexEditor::InsertChar(std::int32_t value) {
 
 bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   std::vector<std::int32_t> values;
-  if (text.empty() || !ParseDigits(text, values)) return false;
+  // Blanks alone carry no digit: inserting them would only put a zero byte at the end.
+  if (!ParseDigits(text, values) || values.empty()) return false;
   UndoGroup group(*undoList_, ckInsertDigits);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);
   ValidateSelection(selEnd_, editArea_);

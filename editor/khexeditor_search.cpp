@@ -111,10 +111,9 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
         }
         if (action == eraCancel) break;
         if (action == eraYes || action == eraAll) {
-          if (repl.empty())
-            ExecuteCommand(ecClearSelectedBytes);
-          else
-            ExecuteCommand(ecInsertString, &repl);
+          const bool done = repl.empty() ? ExecuteCommand(ecClearSelectedBytes) : ExecuteCommand(ecInsertString, &repl);
+          // A replacement the editor refused (no edit area) would be found again forever.
+          if (!done) break;
           selEnd_ = {q + std::int64_t(repl.size()), 0};
           AddUndoCaretPos(true);
           if (action == eraAll) r.Set(esoReplaceAll, true);

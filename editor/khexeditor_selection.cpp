@@ -51,7 +51,15 @@ void TKCustomHexEditor::SetEditArea(TKHexEditorArea value) {
   const TKHexEditorArea old = editArea_;
   editArea_ = value;
   ValidateEditArea();
+  KeepSelectionInArea();
   if (editArea_ != old) Invalidate();
+}
+
+void TKCustomHexEditor::KeepSelectionInArea() {
+  // A position left over from another area must not reach a command: without an area both
+  // ends mean no position, and an area that comes back starts from a real one.
+  ValidateSelection(selStart_, editArea_);
+  ValidateSelection(selEnd_, editArea_);
 }
 
 void TKCustomHexEditor::ValidateEditArea() {

@@ -134,6 +134,7 @@ void TKCustomHexEditor::SetDrawStyles(TKHexEditorDrawStyles value) {
   if (value == drawStyles_) return;
   drawStyles_ = value;
   ValidateEditArea();
+  KeepSelectionInArea();
   AdjustScrollBars();
 }
 

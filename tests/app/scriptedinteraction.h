@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +51,28 @@ class ScriptedInteraction : public app::TModalInteraction {
     return answer;
   }
 
+  std::optional<std::string> TemplateFileName(QWidget*, const std::string& folder) override {
+    TemplateFolders.push_back(folder);
+    if (TemplateAnswers.empty()) {
+      ADD_FAILURE() << "the template dialog was shown without a scripted answer";
+      return std::nullopt;
+    }
+    auto answer = std::move(TemplateAnswers.front());
+    TemplateAnswers.pop_front();
+    return answer;
+  }
+
+  std::optional<std::string> ExportFileName(QWidget*) override {
+    ++ExportDialogs;
+    if (ExportAnswers.empty()) {
+      ADD_FAILURE() << "the export dialog was shown without a scripted answer";
+      return std::nullopt;
+    }
+    auto answer = std::move(ExportAnswers.front());
+    ExportAnswers.pop_front();
+    return answer;
+  }
+
   app::TModalAnswer AskYesNoCancel(QWidget*, const std::string& title, const std::string& text) override {
     Questions.push_back({title, text});
     if (Answers.empty()) {
@@ -63,9 +86,23 @@ class ScriptedInteraction : public app::TModalInteraction {
 
   void ShowError(const std::string& text) override { Errors.push_back(text); }
 
+  // The user fills in the print setup dialog with PrintSetup, then confirms or cancels.
+  bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) override {
+    ++PrintSetups;
+    if (PrintSetup) PrintSetup(dialog);
+    return PrintConfirmed;
+  }
+  std::function<void(dhe::TKPrintSetupDialog&)> PrintSetup;
+  bool PrintConfirmed = false;
+  int PrintSetups = 0;
+
   std::deque<std::vector<std::string>> OpenAnswers;
   std::deque<std::optional<std::string>> SaveAnswers;
   std::deque<app::TModalAnswer> Answers;
+  std::deque<std::optional<std::string>> TemplateAnswers;
+  std::deque<std::optional<std::string>> ExportAnswers;
+  std::vector<std::string> TemplateFolders;  // the folder each template dialog opened in
+  int ExportDialogs = 0;
   int OpenDialogs = 0;
   int SaveDialogs = 0;
   std::vector<Question> Questions;

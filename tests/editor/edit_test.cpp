@@ -108,7 +108,8 @@ TEST(InsertDigits, RebuildsTheByteAtTheCaret) {
 }
 
 TEST(InsertDigits, DeclinesAnythingButDigitText) {
-  for (std::string text : {std::string(""), std::string("41\n42"), std::string("4G"), std::string("0x41")}) {
+  for (std::string text : {std::string(""), std::string(" \t "), std::string("41\n42"), std::string("4G"),
+                           std::string("0x41")}) {
     TestEditor e;
     Fill(e, {0xAB});
     EXPECT_FALSE(e.ExecuteCommand(ecInsertDigits, &text)) << text;

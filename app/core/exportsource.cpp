@@ -1,0 +1,241 @@
+#include "app/core/exportsource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/core/inifile.h"
+#include "editor/khexeditor.h"
+#include "platform/kerrors.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kItemsPerLine = 16;
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kIndent[] = "  ";
+
+struct LanguageText {
+  std::string Header;
+  const char* ItemPrefix;
+  const char* Closing;
+};
+
+LanguageText TextOf(TSourceLanguage language, std::int64_t size) {
+  switch (language) {
+    case TSourceLanguage::C: return {"unsigned char Data[" + std::to_string(size) + "] = {", "0x", "};"};
+    case TSourceLanguage::CSharp: return {"byte[] Data = {", "0x", "};"};
+    case TSourceLanguage::Pascal: break;
+  }
+  return {"Data: array[0.." + std::to_string(size - 1) + "] of Byte = (", "$", ");"};
+}
+
+// Every byte's item followed by ", ", ready to copy: "0x0A, " or "$0A, ".
+struct ItemTable {
+  explicit ItemTable(const char* prefix) : Width(std::strlen(prefix) + 4) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::size_t prefixSize = std::strlen(prefix);
+    for (int b = 0; b < 256; ++b) {
+      char* item = Items[std::size_t(b)].data();
+      std::memcpy(item, prefix, prefixSize);
+      item[prefixSize] = kDigits[b >> 4];
+      item[prefixSize + 1] = kDigits[b & 15];
+      item[prefixSize + 2] = ',';
+      item[prefixSize + 3] = ' ';
+    }
+  }
+  std::size_t Width;  // item and separator
+  std::array<std::array<char, 8>, 256> Items{};
+};
+
+// Collects text and hands it to the sink in large pieces.
+class Buffered {
+ public:
+  explicit Buffered(TSourceSink& sink) : sink_(sink), buffer_(kSize) {}
+  // Room for at least n more characters.
+  char* Reserve(std::size_t n) {
+    if (used_ + n > buffer_.size()) Flush();
+    return buffer_.data() + used_;
+  }
+  void Commit(std::size_t n) { used_ += n; }
+  void Append(const char* text, std::size_t n) {
+    std::memcpy(Reserve(n), text, n);
+    Commit(n);
+  }
+  void Append(const std::string& text) { Append(text.data(), text.size()); }
+  void Flush() {
+    if (used_) sink_.Write(buffer_.data(), used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = std::size_t(1) << 20;
+  TSourceSink& sink_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+class StringSink : public TSourceSink {
+ public:
+  void Write(const char* text, std::size_t size) override { Text.append(text, size); }
+  std::string Text;
+};
+
+[[noreturn]] void FileFailure(const char* what, const std::string& fileName, int error) {
+  throw dhe::EKFileError("Unable to " + std::string(what) + " file \"" + fileName + "\": " + std::strerror(error));
+}
+
+// The temporary file beside the target: removed again unless it was moved into place.
+class TemporaryFile : public TSourceSink {
+ public:
+  TemporaryFile(const std::string& target, const std::string& shownName) : shownName_(shownName) {
+    // A short name in the target's folder, so that it can be renamed over the target.
+    const std::size_t slash = target.rfind('/');
+    std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                          ".dorvane-export-XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) FileFailure("create", shownName_, errno);
+    name_ = pattern;
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+  void Write(const char* text, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, text, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        FileFailure("write", shownName_, errno);
+      }
+      text += n;
+      size -= std::size_t(n);
+    }
+  }
+
+  // Gives the file the permissions a newly created file would get, or those of the file it
+  // replaces, then closes it and moves it over the target.
+  void Commit(const std::string& target) {
+    struct stat existing{};
+    mode_t mode;
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+      mode = existing.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd_, mode);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) FileFailure("write", shownName_, errno);
+    if (::rename(name_.c_str(), target.c_str()) != 0) FileFailure("create", shownName_, errno);
+    name_.clear();
+  }
+
+ private:
+  std::string shownName_;
+  std::string name_;
+  int fd_ = -1;
+};
+
+// Where the text goes: the file a symbolic link points to rather than the link itself.
+std::string ResolvedTarget(const std::string& fileName) {
+  struct stat st{};
+  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(fileName.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : fileName;
+}
+
+}  // namespace
+
+std::string FileExtension(const std::string& fileName) {
+  const std::size_t folder = fileName.rfind('/');
+  const std::size_t nameStart = folder == std::string::npos ? 0 : folder + 1;
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return {};
+  return fileName.substr(dot);
+}
+
+TSourceLanguage SourceLanguageOf(const std::string& fileName) {
+  const std::string extension = LowerCaseAscii(FileExtension(fileName));
+  if (extension == ".c") return TSourceLanguage::C;
+  if (extension == ".cs") return TSourceLanguage::CSharp;
+  return TSourceLanguage::Pascal;
+}
+
+void WriteSourceText(const std::uint8_t* data, std::int64_t size, TSourceLanguage language, TSourceSink& sink) {
+  if (!data) size = 0;
+  const LanguageText text = TextOf(language, size);
+  static const ItemTable hexTable("0x"), dollarTable("$");
+  const ItemTable& table = language == TSourceLanguage::Pascal ? dollarTable : hexTable;
+  const std::size_t width = table.Width;
+
+  Buffered out(sink);
+  out.Append(text.Header);
+  out.Append(kLineEnd, 2);
+
+  // Every item carries its ", "; the very last one gives it back before the line ends.
+  const std::size_t lineRoom = 2 + kItemsPerLine * 8 + 2;
+  std::int64_t i = 0;
+  while (i < size) {
+    const std::int64_t count = std::min<std::int64_t>(kItemsPerLine, size - i);
+    char* p = out.Reserve(lineRoom);
+    char* const start = p;
+    std::memcpy(p, kIndent, 2);
+    p += 2;
+    for (std::int64_t k = 0; k < count; ++k) {
+      std::memcpy(p, table.Items[data[i + k]].data(), 8);
+      p += width;
+    }
+    i += count;
+    if (i == size) p -= 2;
+    if (count == kItemsPerLine || i == size) {
+      // A full line ends here; so does the last one, whatever its length.
+      std::memcpy(p, kLineEnd, 2);
+      p += 2;
+    }
+    out.Commit(std::size_t(p - start));
+  }
+  // After a full last line (and for no data) the last item line holds only the indent.
+  if (size % kItemsPerLine == 0) {
+    out.Append(kIndent, 2);
+    out.Append(kLineEnd, 2);
+  }
+  out.Append(text.Closing, std::strlen(text.Closing));
+  out.Append(kLineEnd, 2);
+  out.Flush();
+}
+
+std::string SourceText(const std::uint8_t* data, std::int64_t size, TSourceLanguage language) {
+  StringSink sink;
+  WriteSourceText(data, size, language, sink);
+  return std::move(sink.Text);
+}
+
+void ExportSourceBytes(const std::uint8_t* data, std::int64_t size, const std::string& fileName) {
+  const std::string target = ResolvedTarget(fileName);
+  // Replacing a file that could not be opened for writing would go around its protection.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) FileFailure("create", fileName, errno);
+  TemporaryFile file(target, fileName);
+  WriteSourceText(data, size, SourceLanguageOf(fileName), file);
+  file.Commit(target);
+}
+
+void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
+  const dhe::TKDataBlock block = editor.Data();
+  ExportSourceBytes(block.Data, block.Size, fileName);
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+// Replacing a small file as a whole.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// Writes the contents to a temporary file beside path and renames it over path, so a reader
+// sees either the old or the new contents. False when any step fails; path is then unchanged.
+bool ReplaceWholeFile(const std::string& path, const std::string& contents);
+
+}  // namespace app

@@ -1,0 +1,108 @@
+// The Config dialog's shell entry and the About window.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/Unit_About.h"
+#include "app/Unit_Conf.h"
+#include "appfixture.h"
+
+namespace apptest {
+namespace {
+
+// Points an environment variable elsewhere until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, QByteArray::fromStdString(value));
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+TEST_F(AppTest, ConfigDialogLayout) {
+  Start();
+  const app::TConfigDlg& dialog = *app::ConfigDlg();
+  EXPECT_EQ(dialog.windowTitle(), "Config");
+  EXPECT_EQ(dialog.size(), QSize(264, 149));
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  EXPECT_EQ(dialog.Label1->text(), "Add option to Explorer's context menu");
+  EXPECT_EQ(dialog.Label1->pos(), QPoint(26, 17));
+  EXPECT_EQ(dialog.Label2->text(), "You might need to run this program as Administrator for this option to work");
+  EXPECT_EQ(dialog.Label2->geometry(), QRect(26, 56, 208, 39));
+  EXPECT_TRUE(dialog.Label2->wordWrap());
+  EXPECT_EQ(dialog.Button1->text(), "Add");
+  EXPECT_EQ(dialog.Button1->geometry(), QRect(26, 104, 75, 25));
+  EXPECT_EQ(dialog.Button2->text(), "Remove");
+  EXPECT_EQ(dialog.Button2->geometry(), QRect(159, 104, 75, 25));
+}
+
+TEST_F(AppTest, AddAndRemoveTheShellEntry) {
+  ScopedVariable config("XDG_CONFIG_HOME", Path("config"));
+  ScopedVariable data("XDG_DATA_HOME", Path("data"));
+  Start();
+  app::TConfigDlg& dialog = *app::ConfigDlg();
+  dialog.show();
+  const std::string command = Path("config/dorvane-hex-editor/registry/HKEY_CLASSES_ROOT/*/shell/DorvaneHexEditor/Command/.values/@");
+  const std::string entry = Path("data/applications/dorvane-hex-editor-open-with.desktop");
+  const std::string program = app::FileNameFromQt(QCoreApplication::applicationFilePath());
+
+  for (int i = 0; i < 2; ++i) Act([&] { dialog.Button1->click(); });
+  EXPECT_EQ(ReadFile(command), "\"" + program + "\" \"%1\"");
+  const std::optional<std::string> text = ReadFile(entry);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\nName=Dorvane Hex Editor\n"), std::string::npos) << *text;
+  EXPECT_NE(text->find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << *text;
+  EXPECT_TRUE(dialog.isVisible()) << "the buttons do not close the dialog";
+
+  Act([&] { dialog.Button2->click(); });
+  EXPECT_FALSE(ReadFile(command));
+  EXPECT_FALSE(ReadFile(entry));
+  Act([&] { dialog.Button2->click(); });
+  EXPECT_TRUE(modal.Errors.empty());
+  EXPECT_TRUE(modal.Questions.empty());
+}
+
+TEST_F(AppTest, AboutWindowLayout) {
+  Start();
+  const app::TAboutDlg& about = *app::AboutDlg();
+  EXPECT_EQ(about.windowTitle(), "About");
+  EXPECT_EQ(about.size(), QSize(544, 432));
+  EXPECT_EQ(about.minimumSize(), about.maximumSize());
+  EXPECT_EQ(about.palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(about.Panel1->geometry(), QRect(0, 0, 178, 432));
+  EXPECT_EQ(about.Panel1->palette().color(QPalette::Window), QColor(202, 183, 199));
+  EXPECT_EQ(about.Image1->parentWidget(), about.Panel1);
+  EXPECT_EQ(about.Image1->geometry(), QRect(24, 40, 128, 128));
+  EXPECT_TRUE(about.Image1->hasScaledContents());
+  EXPECT_FALSE(about.Image1->pixmap().isNull());
+  EXPECT_EQ(about.Label1->text(), "Dorvane Hex Editor 1.0");
+  EXPECT_EQ(about.Label1->geometry(), QRect(176, 16, 368, 35));
+  EXPECT_EQ(about.Label1->font().pixelSize(), 21);
+  EXPECT_TRUE(about.Label1->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(about.Label4->geometry(), QRect(200, 56, 320, 25));
+  EXPECT_EQ(about.Label4->font().pixelSize(), 19);
+  EXPECT_EQ(about.Label5->pos(), QPoint(232, 96));
+  EXPECT_EQ(about.Label2->geometry(), QRect(200, 152, 322, 192));
+  EXPECT_TRUE(about.Label2->wordWrap());
+  EXPECT_TRUE(about.Label2->text().endsWith("\n\nYou may redistribute this software.\n\nThird party:"));
+  EXPECT_EQ(about.Memo1->geometry(), QRect(200, 344, 326, 66));
+  EXPECT_TRUE(about.Memo1->isReadOnly());
+  EXPECT_EQ(about.Memo1->document()->blockCount(), 4);
+  EXPECT_TRUE(about.Memo1->toPlainText().contains("Qt")) << "the toolkit we use is credited";
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,224 @@
+// The template panel: choosing and applying a template, its refreshes and its failures.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "app/TemplatePanel.h"
+#include "appfixture.h"
+#include "editor/keditcommon.h"
+
+namespace apptest {
+namespace {
+
+class TemplateTest : public AppTest {
+ protected:
+  app::TTemplatePanel& Panel() const { return *Form().TemplatePanel; }
+  std::string Names() const { return Panel().Label1->text().toStdString(); }
+  std::string Values() const { return Panel().Label2->text().toStdString(); }
+
+  // Chooses a template file through the Template button.
+  void Choose(const std::string& templateFile) {
+    modal.TemplateAnswers.push_back(templateFile);
+    Act([&] { Form().SpeedButton5->click(); });
+  }
+
+  void ClickTab(int index) {
+    QTabBar* bar = Form().PC->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCoreApplication::processEvents();
+  }
+
+  static void Replace(app::TKHexEditor& editor, std::string bytes) {
+    ASSERT_TRUE(editor.ExecuteCommand(dhe::ecSelectAll));
+    ASSERT_TRUE(editor.ExecuteCommand(dhe::ecInsertString, &bytes));
+  }
+};
+
+TEST_F(TemplateTest, PanelLayout) {
+  Start();
+  const app::TTemplatePanel& panel = Panel();
+  EXPECT_EQ(panel.width(), 215);
+  EXPECT_EQ(panel.Panel3->geometry(), QRect(0, 0, 215, 31));
+  EXPECT_EQ(panel.Panel3->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+  const auto* caption = panel.Panel3->findChild<QLabel*>(QStringLiteral("Panel3Caption"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(), "Template");
+  EXPECT_EQ(panel.Image1->toolTip(), "Reload file");
+  EXPECT_EQ(panel.Image2->toolTip(), "Close");
+  EXPECT_LT(panel.Image1->geometry().right(), 215 / 2) << "Reload file sits at the left";
+  EXPECT_GT(panel.Image2->geometry().left(), 215 / 2) << "Close sits at the right";
+  EXPECT_FALSE(panel.Image1->pixmap().isNull());
+  EXPECT_EQ(panel.Label1->geometry(), QRect(8, 48, 100, 384));
+  EXPECT_EQ(panel.Label2->geometry(), QRect(128, 48, 80, 384));
+}
+
+TEST_F(TemplateTest, ApplyingATemplateShowsNamesAndValues) {
+  const std::string tmpl = MakeFile("t.ini",
+                                    "[FSFormat]\r\n"
+                                    "Signature=str(2)\r\n"
+                                    "Size=UInt16|HEX\r\n"
+                                    "Stamp=uint32|unixdate\r\n"
+                                    "Text=nulstr\r\n");
+  Start({MakeFile("data.bin", std::string("PK\x34\x12\x00\xF1\x53\x65" "a\tb\0", 12))});
+  Choose(tmpl);
+  EXPECT_EQ(modal.TemplateFolders,
+            (std::vector<std::string>{QCoreApplication::applicationDirPath().toStdString() + "/Templates/"}));
+  EXPECT_TRUE(Panel().isVisibleTo(&Form()));
+  EXPECT_EQ(Names(), "Signature\nSize\nStamp\nText\n");
+  EXPECT_EQ(Values(), "PK\n00001234\n2023-11-14 22:13:20\na.b\n") << "a tab in the text shows as a dot";
+  EXPECT_TRUE(modal.Errors.empty());
+}
+
+TEST_F(TemplateTest, NoTabNoDialogAndCancelChangesNothing) {
+  Start();
+  Act([&] { Form().SpeedButton5->click(); });
+  EXPECT_TRUE(modal.TemplateFolders.empty());
+
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=uint8\n");
+  Form().OpenFile(MakeFile("data.bin", "\x07"));
+  Choose(tmpl);
+  Act([&] { Form().Image2Click(); });
+  modal.TemplateAnswers.push_back(std::nullopt);
+  Act([&] { Form().FormKeyDown('T', dhe::ssCtrl); });
+  EXPECT_EQ(modal.TemplateFolders.size(), 2u);
+  EXPECT_TRUE(Panel().isHidden()) << "a cancelled dialog does not show the panel";
+  EXPECT_EQ(Names(), "A\n");
+  EXPECT_EQ(Values(), "7\n");
+}
+
+TEST_F(TemplateTest, OnlyReloadRefreshesAfterAnEdit) {
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=uint8\n");
+  Start({MakeFile("data.bin", "\x01")});
+  Form().ShowCentred();
+  Choose(tmpl);
+  EXPECT_EQ(Values(), "1\n");
+  Replace(Editor(0), "\x02");
+  EXPECT_EQ(Values(), "1\n") << "editing leaves the columns as they are";
+  QTest::mouseClick(Panel().Image1, Qt::LeftButton);
+  EXPECT_EQ(Values(), "2\n");
+
+  QTest::mouseClick(Panel().Image2, Qt::LeftButton);
+  EXPECT_TRUE(Panel().isHidden());
+  EXPECT_EQ(Form().TemplateFields.size(), 1u) << "the template stays loaded";
+}
+
+TEST_F(TemplateTest, AUserTabSwitchRefreshesEvenWhileHiddenAndTheProgramsDoesNot) {
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=uint8\n");
+  const std::string a = MakeFile("a.bin", "\x0A"), b = MakeFile("b.bin", "\x0B");
+  Start({a, b});
+  Form().ShowCentred();
+  Choose(tmpl);
+  EXPECT_EQ(Values(), "11\n");
+  Act([&] { Form().Image2Click(); });
+
+  ClickTab(0);
+  EXPECT_EQ(Form().PC->currentIndex(), 0);
+  EXPECT_EQ(Values(), "10\n") << "the hidden panel follows the user's switch";
+
+  Form().OpenFile(b);  // activates the open tab of b
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form().PC->currentIndex(), 1);
+  EXPECT_EQ(Values(), "10\n");
+  Form().OpenFile(MakeFile("c.bin", "\x0C"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Values(), "10\n");
+  Act([&] { Form().CloseTab(2); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Values(), "10\n") << "closing a tab is no switch of the user's";
+
+  ClickTab(Form().PC->currentIndex());
+  EXPECT_EQ(Values(), "10\n") << "a click on the active tab switches nothing";
+  ClickTab(0);
+  EXPECT_EQ(Values(), "10\n");
+  ClickTab(1);
+  EXPECT_EQ(Values(), "11\n");
+  EXPECT_TRUE(Panel().isHidden());
+}
+
+TEST_F(TemplateTest, CloseAllTabsHidesThePanelAndARefreshWithoutATabSetsOnlyTheNames) {
+  const std::string first = MakeFile("first.ini", "[FSFormat]\nA=uint8\n");
+  const std::string second = MakeFile("second.ini", "[FSFormat]\nB=uint8\nC=uint8\n");
+  Start({MakeFile("a.bin", "\x05\x06")});
+  Choose(first);
+  Act([&] { Form().MenuItem7Click(); });
+  EXPECT_TRUE(Panel().isHidden());
+  Act([&] { Form().LoadTemplate(second); });
+  Act([&] { Form().ApplyTemplate(); });
+  EXPECT_EQ(Names(), "B\nC\n");
+  EXPECT_EQ(Values(), "5\n");
+}
+
+TEST_F(TemplateTest, MissingFileOrSectionGivesEmptyColumnsWithoutAMessage) {
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=uint8\n");
+  const std::string other = MakeFile("other.ini", "[Other]\nA=uint8\n");
+  Start({MakeFile("a.bin", "\x05")});
+  for (const std::string& name : {Path("missing.ini"), other}) {
+    Choose(tmpl);
+    ASSERT_EQ(Values(), "5\n");
+    Choose(name);
+    EXPECT_EQ(Names(), "") << name;
+    EXPECT_EQ(Values(), "") << name;
+  }
+  EXPECT_TRUE(modal.Errors.empty());
+}
+
+TEST_F(TemplateTest, Failures) {
+  const std::string good = MakeFile("good.ini", "[FSFormat]\nA=uint8\nB=uint8\n");
+  const std::string badLength = MakeFile("length.ini", "[FSFormat]\nX=uint8\nY=str()\n");
+  const std::string badFormat = MakeFile("format.ini", "[FSFormat]\nN=uint8\nS=str(4)|hex\n");
+  Start({MakeFile("a.bin", "\x05" "ABCD")});
+  Choose(good);
+  ASSERT_EQ(Values(), "5\n65\n");
+
+  struct Case {
+    std::string file;
+    std::string error;
+    std::string names;
+    std::string values;
+  };
+  const Case cases[] = {
+      // The file system's error; the fields stay, no refresh follows.
+      {Path(""), "Unable to open file \"" + Path("") + "\": Is a directory", "A\nB\n", "5\n65\n"},
+      // The load stops at the bad line; no refresh follows.
+      {badLength, "\"\" is an invalid integer", "A\nB\n", "5\n65\n"},
+      // The refresh stops at the field: the names are new, the values are the old ones.
+      {badFormat, "\"ABCD\" is an invalid integer", "N\nS\n", "5\n65\n"},
+  };
+  for (const Case& c : cases) {
+    modal.Errors.clear();
+    Act([&] { Form().Image2Click(); });
+    Choose(c.file);
+    EXPECT_EQ(modal.Errors, std::vector<std::string>{c.error});
+    EXPECT_TRUE(Panel().isVisibleTo(&Form())) << c.file;
+    EXPECT_EQ(Names(), c.names) << c.file;
+    EXPECT_EQ(Values(), c.values) << c.file;
+  }
+  // An unreadable file keeps the loaded fields: a reload afterwards still uses them.
+  Choose(good);
+  Replace(Editor(0), "\x09\x08");
+  modal.Errors.clear();
+  Choose(Path(""));
+  EXPECT_EQ(modal.Errors.size(), 1u);
+  EXPECT_EQ(Values(), "5\n65\n") << "no refresh after the error";
+  Act([&] { Form().Image1Click(); });
+  EXPECT_EQ(Names(), "A\nB\n");
+  EXPECT_EQ(Values(), "9\n8\n");
+}
+
+TEST_F(TemplateTest, AShippedTemplateOverABitmap) {
+  const std::string header(
+      "BM" "\x46\0\0\0" "\0\0" "\0\0" "\x36\0\0\0"
+      "\x28\0\0\0" "\x02\0\0\0" "\xFE\xFF\xFF\xFF" "\x01\0" "\x18\0" "\0\0\0\0" "\x10\0\0\0"
+      "\x13\x0B\0\0" "\x13\x0B\0\0" "\0\0\0\0" "\0\0\0\0",
+      54);
+  Start({MakeFile("image.bmp", header + std::string(16, '\x7F'))});
+  Choose(std::string(DHE_TEMPLATES_DIR) + "/bmp.ini");
+  EXPECT_EQ(Names(),
+            "Signature\nFileSize\nReserved1\nReserved2\nDataOffset\nHeaderSize\nWidth\nHeight\nPlanes\nBitCount\n"
+            "Compression\nImageSize\nXPelsPerM\nYPelsPerM\nColorsUsed\nColorsImp\n");
+  EXPECT_EQ(Values(), "BM\n70\n0\n0\n54\n40\n2\n-2\n1\n24\n0\n16\n2835\n2835\n0\n0\n");
+}
+
+}  // namespace
+}  // namespace apptest

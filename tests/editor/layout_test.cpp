@@ -1,0 +1,239 @@
+// The grid from the font, the widths of a line's parts, the line count, the view properties
+// and the address text.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/viewfixture.h"
+
+namespace dhe::test {
+namespace {
+
+TEST(Layout, DefaultFontGivesTenByTwentyTwoCells) {
+  // Headless screen, 11 pt at 96 dpi = 14.67 px: average width 9 (odd, so one extra pixel),
+  // cell height 17, 130 % of it truncated; the characters themselves are 15 pixels high.
+  TestEditor e;
+  EXPECT_EQ(Screen().MeasureFont(e.Font()).EmHeight, 15);
+  EXPECT_EQ(e.CharExtra(), 1);
+  EXPECT_EQ(e.CharWidth(), 10);
+  EXPECT_EQ(e.LineHeight(), 22);
+}
+
+TEST(Layout, MeasureFontFromAverageWidthSpacingAndHeight) {
+  struct Case {
+    int aveWidth, height, charSpacing, percent;
+    int extra, width, lineHeight;
+  };
+  const Case cases[] = {
+      {7, 20, 3, 130, 7, 14, 26},
+      {8, 20, 3, 130, 6, 14, 26},
+      {8, 20, 0, 130, 0, 8, 26},
+      {9, 17, 0, 130, 1, 10, 22},     // 22.1 truncated
+      {8, 17, 0, 10, 0, 8, 1},        // lower than the font
+      {8, 17, 100, 1000, 200, 208, 170},
+  };
+  for (const Case& c : cases) {
+    ScopedScreen screen({c.aveWidth, c.height, c.height - 4, c.height - 2});
+    TestEditor e;
+    e.SetCharSpacing(c.charSpacing);
+    e.SetLineHeightPercent(c.percent);
+    EXPECT_EQ(e.CharExtra(), c.extra) << c.aveWidth << "/" << c.charSpacing;
+    EXPECT_EQ(e.CharWidth(), c.width) << c.aveWidth << "/" << c.charSpacing;
+    EXPECT_EQ(e.LineHeight(), c.lineHeight) << c.height << "/" << c.percent;
+  }
+}
+
+TEST(Layout, ColumnWidthsFollowTheDrawnAreas) {
+  const TKHexEditorDrawStyles A = DrawStyleBit(edAddress), D = DrawStyleBit(edDigits), T = DrawStyleBit(edText);
+  struct Case {
+    const char* what;
+    TKHexEditorDrawStyles styles;
+    int lineSize, grouping;
+    TKHexEditorColumnWidths w;
+  };
+  // Fields: address, address right, digits, digits left, digits right, text, text left, total.
+  const Case cases[] = {
+      {"defaults", A | D | T, 16, 2, {10, 1, 39, 1, 1, 16, 1, 69, 0}},
+      {"grouping = line size", A | D | T, 8, 8, {10, 1, 16, 1, 1, 8, 1, 38, 0}},
+      {"grouping 3", A | D | T, 16, 3, {10, 1, 37, 1, 1, 16, 1, 67, 0}},
+      {"digits only", D, 16, 2, {0, 0, 39, 0, 0, 0, 0, 39, 0}},
+      {"address and text", A | T, 16, 2, {10, 1, 0, 0, 0, 16, 1, 28, 0}},
+      {"digits and text", D | T, 16, 2, {0, 0, 39, 0, 1, 16, 1, 57, 0}},
+      {"address only", A, 16, 2, {10, 0, 0, 0, 0, 0, 0, 10, 0}},
+      {"nothing", 0, 16, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TestEditor e;
+    Fill(e, Sequence(40));
+    e.SetLineSize(c.lineSize);
+    e.SetDigitGrouping(c.grouping);
+    e.SetDrawStyles(c.styles);
+    const TKHexEditorColumnWidths w = e.ColumnWidths();
+    EXPECT_EQ(w.AddressChars, c.w.AddressChars) << c.what;
+    EXPECT_EQ(w.AddressRightSpacing, c.w.AddressRightSpacing) << c.what;
+    EXPECT_EQ(w.DigitChars, c.w.DigitChars) << c.what;
+    EXPECT_EQ(w.DigitsLeftSpacing, c.w.DigitsLeftSpacing) << c.what;
+    EXPECT_EQ(w.DigitsRightSpacing, c.w.DigitsRightSpacing) << c.what;
+    EXPECT_EQ(w.TextChars, c.w.TextChars) << c.what;
+    EXPECT_EQ(w.TextLeftSpacing, c.w.TextLeftSpacing) << c.what;
+    EXPECT_EQ(w.TotalChars, c.w.TotalChars) << c.what;
+    EXPECT_EQ(w.Lines, c.styles == 0 ? 0 : (40 + c.lineSize) / c.lineSize) << c.what;
+  }
+}
+
+TEST(Layout, GroupingIsNotReclampedWhenTheLineShrinks) {
+  TestEditor e;
+  e.SetDigitGrouping(8);
+  e.SetLineSize(4);
+  EXPECT_EQ(e.DigitGrouping(), 8);
+  EXPECT_EQ(e.ColumnWidths().DigitChars, 8);  // no group gaps
+  e.SetAddressPrefix("$");
+  e.SetAddressSize(4);
+  EXPECT_EQ(e.ColumnWidths().AddressChars, 5);
+}
+
+TEST(Layout, TheAppendPositionAlwaysHasACell) {
+  struct Case {
+    int lineSize, bytes;
+    std::int64_t lines;
+  };
+  const Case cases[] = {
+      {16, 0, 1}, {16, 15, 1}, {16, 16, 2}, {16, 17, 2}, {16, 32, 3}, {1, 0, 1}, {1, 3, 4}, {128, 128, 2},
+  };
+  for (const Case& c : cases) {
+    TestEditor e;
+    e.SetLineSize(c.lineSize);
+    if (c.bytes > 0) Fill(e, Sequence(c.bytes));
+    EXPECT_EQ(e.LineCount(), c.lines) << c.bytes << " bytes, " << c.lineSize << " per line";
+  }
+}
+
+TEST(Layout, ViewPropertiesAreClamped) {
+  struct Case {
+    const char* what;
+    std::function<void(TestEditor&, int)> set;
+    std::function<int(const TestEditor&)> get;
+    int written, stored;
+  };
+  auto addressSize = [](TestEditor& e, int v) { e.SetAddressSize(v); };
+  auto charSpacing = [](TestEditor& e, int v) { e.SetCharSpacing(v); };
+  auto grouping = [](TestEditor& e, int v) { e.SetDigitGrouping(v); };
+  auto percent = [](TestEditor& e, int v) { e.SetLineHeightPercent(v); };
+  auto lineSize = [](TestEditor& e, int v) { e.SetLineSize(v); };
+  auto speed = [](TestEditor& e, int v) { e.SetScrollSpeed(std::uint32_t(v)); };
+  auto fontSize = [](TestEditor& e, int v) {
+    TKFontDesc f = e.Font();
+    f.Size = v;
+    f.Pitch = fpVariable;
+    e.SetFont(f);
+  };
+  auto groupingOfFour = [](TestEditor& e, int v) {
+    e.SetLineSize(4);
+    e.SetDigitGrouping(v);
+  };
+  const Case cases[] = {
+      {"AddressSize", addressSize, [](const TestEditor& e) { return e.AddressSize(); }, 1, 2},
+      {"AddressSize", addressSize, [](const TestEditor& e) { return e.AddressSize(); }, 11, 10},
+      {"CharSpacing", charSpacing, [](const TestEditor& e) { return e.CharSpacing(); }, -1, 0},
+      {"CharSpacing", charSpacing, [](const TestEditor& e) { return e.CharSpacing(); }, 101, 100},
+      {"DigitGrouping", grouping, [](const TestEditor& e) { return e.DigitGrouping(); }, 0, 1},
+      {"DigitGrouping", grouping, [](const TestEditor& e) { return e.DigitGrouping(); }, 9, 8},
+      {"DigitGrouping, 4 per line", groupingOfFour, [](const TestEditor& e) { return e.DigitGrouping(); }, 6, 4},
+      {"LineHeightPercent", percent, [](const TestEditor& e) { return e.LineHeightPercent(); }, 9, 10},
+      {"LineHeightPercent", percent, [](const TestEditor& e) { return e.LineHeightPercent(); }, 1001, 1000},
+      {"LineSize", lineSize, [](const TestEditor& e) { return e.LineSize(); }, 0, 1},
+      {"LineSize", lineSize, [](const TestEditor& e) { return e.LineSize(); }, 129, 128},
+      {"ScrollSpeed", speed, [](const TestEditor& e) { return int(e.ScrollSpeed()); }, 20, 50},
+      {"ScrollSpeed", speed, [](const TestEditor& e) { return int(e.ScrollSpeed()); }, 5000, 1000},
+      {"Font size", fontSize, [](const TestEditor& e) { return e.Font().Size; }, 7, 8},
+      {"Font size", fontSize, [](const TestEditor& e) { return e.Font().Size; }, 101, 100},
+      {"Font size in pixels", fontSize, [](const TestEditor& e) { return e.Font().Size; }, -120, -120},
+  };
+  for (const Case& c : cases) {
+    TestEditor e;
+    c.set(e, c.written);
+    EXPECT_EQ(c.get(e), c.stored) << c.what << " := " << c.written;
+    EXPECT_EQ(e.Font().Pitch, fpFixed) << c.what;
+  }
+}
+
+TEST(Layout, SettingTheCurrentValueDoesNothing) {
+  Windowed w(400, 300, 40);
+  TestEditor& e = w.e;
+  e.SetAddressSize(10);
+  const int before = w.host.invalidations;
+  e.SetAddressMode(eamHex);
+  e.SetAddressOffset(0);
+  e.SetAddressPrefix("0x");
+  e.SetAddressSize(11);  // clamps to the current 10
+  e.SetCharSpacing(0);
+  e.SetDigitGrouping(2);
+  e.SetDrawStyles(kDefaultDrawStyles);
+  e.SetEditArea(eaDigits);
+  e.SetLineHeightPercent(130);
+  e.SetLineSize(16);
+  e.SetFont(e.Font());
+  e.SetCharMapping(DefaultCharMapping());
+  EXPECT_EQ(w.host.invalidations, before);
+
+  e.SetAddressOffset(5);
+  EXPECT_GT(w.host.invalidations, before);
+}
+
+TEST(Layout, DisabledDrawStyleRepaintsOnlyWhileDisabled) {
+  Windowed w(400, 300, 40);
+  int before = w.host.invalidations;
+  w.e.SetDisabledDrawStyle(eddGrayed);
+  EXPECT_EQ(w.host.invalidations, before);
+  w.e.SetEnabled(false);
+  before = w.host.invalidations;
+  w.e.SetDisabledDrawStyle(eddNormal);
+  EXPECT_GT(w.host.invalidations, before);
+}
+
+TEST(Layout, CharMappingRepaintsOnlyWhenTheTextIsDrawn) {
+  Windowed w(400, 300, 40);
+  TKEditCharMapping m = DefaultCharMapping();
+  m['A'] = 'Z';
+  int before = w.host.invalidations;
+  w.e.SetCharMapping(m);
+  EXPECT_GT(w.host.invalidations, before);
+  EXPECT_EQ(w.e.CharMapping()['A'], 'Z');
+
+  w.e.SetDrawStyles(DrawStyleBit(edAddress) | DrawStyleBit(edDigits));
+  m['B'] = 'Y';
+  before = w.host.invalidations;
+  w.e.SetCharMapping(m);
+  EXPECT_EQ(w.host.invalidations, before);
+  EXPECT_EQ(w.e.CharMapping()['B'], 'Y');
+}
+
+TEST(Layout, AddressText) {
+  struct Case {
+    const char* prefix;
+    int size;
+    TKHexEditorAddressMode mode;
+    std::int64_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"0x", 8, eamHex, 0, "0x00000000"},
+      {"0x", 8, eamHex, 16, "0x00000010"},
+      {"0x", 4, eamHex, 4096 * 16, "0x0000"},           // line 4096 wraps
+      {"0x", 4, eamHex, 0xABCDE, "0xBCDE"},             // upper case, reduced
+      {"$", 2, eamHex, 0x1FF, "$FF"},
+      {"0x", 7, eamHex, 0x10000012, "0x0000012"},
+      {"0x", 8, eamHex, 0x123456789, "0x123456789"},    // 8..10 digits are not reduced
+      {"0x", 9, eamHex, 0x1234567890, "0x1234567890"},
+      {"0x", 10, eamHex, 0x123456789, "0x0123456789"},
+      {"", 10, eamDec, 12345678901, "2345678901"},     // modulo 10 000 000 000
+      {"", 4, eamDec, 5, "0005"},
+      {"", 2, eamDec, 123, "23"},
+      {"0x", 8, eamDec, 100000016, "0x00000016"},      // the prefix stays in decimal too
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatAddress(c.prefix, c.size, c.mode, c.value), c.text) << c.size << " digits, " << c.value;
+}
+
+}  // namespace
+}  // namespace dhe::test
