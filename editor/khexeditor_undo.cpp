@@ -71,15 +71,24 @@ void TKCustomHexEditor::ExecuteRedo() {
   const TKHexEditorChangeItem* first = item;
   while (item) {
     undoList_->UnpopChange();  // the undo record this came from is valid again
+    // That record holds the selection from just before the change: a deletion took the bytes
+    // from its lower end, an insertion or an overwrite worked at its caret end. The present
+    // selection is not used: caret moves made since the undo merge into an earlier caret record
+    // and leave redo available, and replaying at the caret would put bytes where they never were.
+    if (undoList_->HasChanges()) {
+      const TKHexEditorChangeItem& before = undoList_->Item(undoList_->Index());
+      selStart_ = before.SelStart;
+      selEnd_ = before.SelEnd;
+    }
     const std::int64_t length = std::int64_t(item->Data.size());
-    const TKHexEditorSelection at = SelectionStartOrdered();
     if (IsDeleteKind(item->Kind)) {
-      DeleteBytes(at.Index, length);
+      DeleteBytes(SelectionStartOrdered().Index, length);
     } else if (IsInsertKind(item->Kind)) {
+      const std::int64_t at = selEnd_.Index;
       if (item->Inserted) {
-        if (!item->Data.empty()) InsertBytes(at.Index, item->Data.data(), length);
+        if (!item->Data.empty()) InsertBytes(at, item->Data.data(), length);
       } else if (data_) {
-        OverwriteBytes(at.Index, item->Data.data(), std::min(length, dataSize_ - selEnd_.Index));
+        OverwriteBytes(at, item->Data.data(), std::min(length, dataSize_ - at));
         Invalidate();
       }
     }

@@ -326,7 +326,14 @@ void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool fo
       ScrollBy(scrollDeltaX_, scrollDeltaY_, false);
       scrollTimer_.SetEnabled(true);
     } else {
+      const std::int32_t oldLeft = leftChar_;
+      const std::int64_t oldTop = topLine_;
       ScrollBy(scrollDeltaX_, scrollDeltaY_, true);
+      // The point was the caret's before the view moved; where the view could not move as far
+      // as asked (the last column of a line), the old point would name another position and
+      // the caret would jump, selecting a byte that the next keystroke replaces.
+      point.X -= std::int64_t(leftChar_ - oldLeft) * charWidth_;
+      point.Y -= (topLine_ - oldTop) * lineHeight_;
     }
   }
   MoveCaretToPoint(point, true);

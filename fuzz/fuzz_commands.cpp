@@ -1,6 +1,7 @@
 // Key presses, typed characters, mouse points and command numbers on an editor in a headless
 // window. After each step both selection ends are valid and commands that do not edit keep
-// the size; at the end, undoing everything gives back the starting bytes.
+// the size; at the end, undoing everything gives back the starting bytes (unless the undo list
+// filled up and forgot its oldest records).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -122,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEnd(e, e.SelStart());
     CheckEnd(e, e.SelEnd());
     if (!mayEdit && e.DataSize() != before) std::abort();
+    // A full undo list forgets its oldest records; the start is then out of reach by design.
+    if (e.UndoList().Count() >= e.UndoLimit()) return 0;
   }
   e.SetDrawStyles(dhe::kDefaultDrawStyles);
   while (e.CommandEnabled(dhe::ecUndo)) e.ExecuteCommand(dhe::ecUndo);

@@ -65,6 +65,25 @@ TEST(Typing, ReplacesTheSelectionAndUndoesInOneStep) {
   EXPECT_FALSE(e.CommandEnabled(ecUndo));
 }
 
+TEST(Typing, AtTheLastColumnOfANarrowViewTheCaretStaysOnItsLine) {
+  // 23 whole cells across: showing the line's last text cell needs the view scrolled fully right.
+  TestEditor e;
+  THeadlessHost host(236, 89);
+  host.Attach(e);
+  Fill(e, Sequence(40));
+  e.SetEditArea(eaText);
+  e.SetSelStart(Sel(14));
+  e.SetSelEnd(Sel(14));
+  Type(e, 'a');  // overwrites nothing: inserts at 14, the caret goes to column 15
+  EXPECT_EQ(e.SelStart(), Sel(15));
+  EXPECT_EQ(e.SelEnd(), Sel(15));
+  EXPECT_EQ(e.LeftChar(), e.MaxLeftChar());
+  Type(e, 'b');  // must not replace byte 15 as if it were selected
+  B expected = Sequence(40);
+  expected.insert(expected.begin() + 14, {'a', 'b'});
+  EXPECT_EQ(Bytes(e), expected);
+}
+
 TEST(Typing, ReadOnlyTypesNothing) {
   TestEditor e;
   Fill(e, {1});
@@ -263,6 +282,24 @@ TEST(Undo, ANewEditClearsRedo) {
   Type(e, 'b');
   EXPECT_FALSE(e.CommandEnabled(ecRedo));
   EXPECT_EQ(Bytes(e), (B{'b'}));
+}
+
+TEST(Undo, RedoAfterMovingTheCaretPutsTheBytesBackWhereTheyWere) {
+  TestEditor e;
+  Fill(e, Sequence(20));
+  e.SetEditArea(eaText);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(e.ExecuteCommand(ecRight));  // a caret record
+  for (char c : std::string("abc")) Type(e, c);
+  ASSERT_TRUE(e.ExecuteCommand(ecUndo));
+  ASSERT_TRUE(e.ExecuteCommand(ecRight));  // merges into the caret record: redo stays
+  ASSERT_TRUE(e.ExecuteCommand(ecRight));
+  ASSERT_TRUE(e.CommandEnabled(ecRedo));
+  ASSERT_TRUE(e.ExecuteCommand(ecRedo));
+  B expected = Sequence(20);
+  expected.insert(expected.begin() + 10, {'a', 'b', 'c'});
+  EXPECT_EQ(Bytes(e), expected);
+  while (e.CommandEnabled(ecUndo)) e.ExecuteCommand(ecUndo);
+  EXPECT_EQ(Bytes(e), Sequence(20));
 }
 
 TEST(Undo, RaisesOnChangeForEachByteRecord) {
