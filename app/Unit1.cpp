@@ -24,7 +24,7 @@
 
 #include "app/ModalInteraction.h"
 #include "app/Program.h"
-#include "app/SaveWithBackup.h"
+#include "app/core/savewithbackup.h"
 #include "app/TemplatePanel.h"
 #include "app/ToolbarIcons.h"
 #include "app/Unit2.h"

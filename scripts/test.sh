@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the whole suite, then the editor and
+# platform layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# target for a few seconds.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
-"$here/scripts/build.sh" -DDHE_WITH_TESTS=ON -DDHE_WITH_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
-cd "${BUILD_DIR:-$here/build}"
-ctest --output-on-failure -j"$(nproc)"
+
+echo "== build and test"
+"$here/scripts/build.sh" -DDHE_WITH_TESTS=ON -DDHE_WITH_BENCH=ON
+(cd "${BUILD_DIR:-$here/build}" && ctest --output-on-failure -j"$(nproc)")
+
+echo "== sanitizers"
+sanitized="$here/build-sanitize"
+BUILD_DIR="$sanitized" BUILD_TYPE=Debug "$here/scripts/build.sh" \
+  -DDHE_SANITIZE=ON -DDHE_WITH_QT=OFF -DDHE_WITH_TESTS=ON -DDHE_WITH_BENCH=OFF
+(cd "$sanitized" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)")
+
+echo "== fuzzing"
+FUZZ_SECONDS="${FUZZ_SECONDS:-8}" "$here/scripts/fuzz.sh"

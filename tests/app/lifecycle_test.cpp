@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/SaveWithBackup.h"
+#include "app/core/savewithbackup.h"
 #include "app/Unit2.h"
 #include "app/Unit_Conf.h"
 #include "app/Unit_find.h"

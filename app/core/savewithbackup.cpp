@@ -1,4 +1,4 @@
-#include "app/SaveWithBackup.h"
+#include "app/core/savewithbackup.h"
 
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
