@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/PlaceWidget.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "editor/keditcommon.h"
@@ -15,14 +16,6 @@ namespace app {
 namespace {
 constexpr int kClientWidth = 319;
 constexpr int kClientHeight = 195;
-
-template <typename Widget>
-Widget* Place(Widget* w, const char* name, int x, int y, int width = -1, int height = -1) {
-  w->setObjectName(QString::fromUtf8(name));
-  const QSize hint = w->sizeHint();
-  w->setGeometry(x, y, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
-  return w;
-}
 }  // namespace
 
 TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
@@ -30,14 +23,14 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Find"));
   resize(kClientWidth, kClientHeight);
   // Controls keep their places whatever the window's size: no layout.
-  Label1 = Place(new QLabel(QStringLiteral("Find"), this), "Label1", 16, 16);
-  Edit1 = Place(new QLineEdit(this), "Edit1", 16, 40, 288);
-  RadioButton1 = Place(new QRadioButton(QStringLiteral("Text"), this), "RadioButton1", 20, 74);
-  RadioButton2 = Place(new QRadioButton(QStringLiteral("Hex"), this), "RadioButton2", 136, 74);
+  Label1 = PlaceWidget(new QLabel(QStringLiteral("Find"), this), "Label1", 16, 16);
+  Edit1 = PlaceWidget(new QLineEdit(this), "Edit1", 16, 40, 288);
+  RadioButton1 = PlaceWidget(new QRadioButton(QStringLiteral("Text"), this), "RadioButton1", 20, 74);
+  RadioButton2 = PlaceWidget(new QRadioButton(QStringLiteral("Hex"), this), "RadioButton2", 136, 74);
   RadioButton1->setChecked(true);
-  CheckBox1 = Place(new QCheckBox(QStringLiteral("Case sensitive"), this), "CheckBox1", 20, 104);
-  CheckBox2 = Place(new QCheckBox(QStringLiteral("From beginning"), this), "CheckBox2", 20, 136);
-  Button1 = Place(new QPushButton(QStringLiteral("OK"), this), "Button1", 229, 152, 75, 25);
+  CheckBox1 = PlaceWidget(new QCheckBox(QStringLiteral("Case sensitive"), this), "CheckBox1", 20, 104);
+  CheckBox2 = PlaceWidget(new QCheckBox(QStringLiteral("From beginning"), this), "CheckBox2", 20, 136);
+  Button1 = PlaceWidget(new QPushButton(QStringLiteral("OK"), this), "Button1", 229, 152, 75, 25);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
