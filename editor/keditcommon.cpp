@@ -2,23 +2,29 @@
 
 namespace dhe {
 
-bool DigitsToBytes(const std::string& text, std::string& bytes) {
-  std::string values;
+bool HexDigitValues(const std::string& text, std::vector<std::int32_t>& values) {
+  values.clear();
   values.reserve(text.size());
   for (const char c : text) {
     if (c == ' ' || c == '\t') continue;
     if (c >= '0' && c <= '9')
-      values += char(c - '0');
+      values.push_back(c - '0');
     else if (c >= 'a' && c <= 'f')
-      values += char(c - 'a' + 10);
+      values.push_back(c - 'a' + 10);
     else if (c >= 'A' && c <= 'F')
-      values += char(c - 'A' + 10);
+      values.push_back(c - 'A' + 10);
     else
       return false;
   }
+  return true;
+}
+
+bool DigitsToBytes(const std::string& text, std::string& bytes) {
+  std::vector<std::int32_t> values;
+  if (!HexDigitValues(text, values)) return false;
   bytes.clear();
   if (values.size() == 1) {
-    bytes += values[0];
+    bytes += char(values[0]);
     return true;
   }
   bytes.reserve((values.size() + 1) / 2);

@@ -25,24 +25,6 @@ std::uint8_t WithDigit(std::uint8_t byte, std::int32_t digit, std::int32_t value
   return digit == 0 ? std::uint8_t((byte & 0x0F) | ((value & 0x0F) << 4)) : std::uint8_t((byte & 0xF0) | (value & 0x0F));
 }
 
-// Digit values of a digit text; blanks and tabs are skipped. False when another character occurs.
-bool ParseDigits(const std::string& text, std::vector<std::int32_t>& values) {
-  values.clear();
-  values.reserve(text.size());
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    if (c >= '0' && c <= '9')
-      values.push_back(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      values.push_back(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      values.push_back(c - 'A' + 10);
-    else
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void TKCustomHexEditor::CollapseToStart() {
@@ -129,7 +111,7 @@ void TKCustomHexEditor::InsertChar(std::int32_t value) {
 bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   std::vector<std::int32_t> values;
   // Blanks alone carry no digit: inserting them would only put a zero byte at the end.
-  if (!ParseDigits(text, values) || values.empty()) return false;
+  if (!HexDigitValues(text, values) || values.empty()) return false;
   UndoGroup group(*undoList_, ckInsertDigits);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);
   ValidateSelection(selEnd_, editArea_);
