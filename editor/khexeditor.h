@@ -240,6 +240,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
 
   // ---- Events ----
   TKNotifyEvent OnChange;
+  // After the selection, the edit area or the insert mode changed (no edit needed).
+  TKNotifyEvent OnSelectionChange;
   TKEditDropFilesEvent OnDropFiles;
   TKEditReplaceTextEvent OnReplaceText;
 
@@ -249,6 +251,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // After the buffer is replaced: no history, new line count, selection kept in range, OnChange.
   void BufferReplaced();
   virtual void DoChange();
+  virtual void DoSelectionChange();
 
   // Internal primitives: no undo recording, no events.
   void InsertBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count);

@@ -52,6 +52,7 @@ TKCustomHexEditor::~TKCustomHexEditor() {
   scrollTimer_.SetEnabled(false);
   scrollTimer_.SetScheduler(nullptr);
   OnChange = nullptr;
+  OnSelectionChange = nullptr;
   colors_.reset();
   keyMapping_.reset();
   undoList_.reset();

@@ -28,6 +28,7 @@ bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
     case ecInsertMode: case ecOverwriteMode: case ecToggleMode:
       SetState(elOverwrite, command == ecOverwriteMode || (command == ecToggleMode && !OverwriteMode()));
       UpdateCaret(true);
+      DoSelectionChange();
       break;
     case ecGotFocus: case ecLostFocus:
       UpdateCaret(false);

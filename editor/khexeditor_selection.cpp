@@ -75,6 +75,7 @@ void TKCustomHexEditor::SelectionChanged(bool collapse, bool scroll) {
     selStart_ = selEnd_;
   else
     ValidateSelection(selStart_, editArea_);
+  DoSelectionChange();
   if (!HandleAllocated()) return;
   if (scroll && editArea_ != eaNone) {
     TKPoint p;
@@ -84,6 +85,10 @@ void TKCustomHexEditor::SelectionChanged(bool collapse, bool scroll) {
   UpdateCaret(false);
   Invalidate();
   if (PageSetupAllocated()) PageSetup().LayoutOutdated = true;
+}
+
+void TKCustomHexEditor::DoSelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(*this);
 }
 
 }  // namespace dhe
