@@ -93,23 +93,24 @@ void InsertFront_baseline(benchmark::State& state) {
   std::free(p);
 }
 
+// The editor's own path for a change of bytes, undo record included.
 class Inserter : public dhe::TKHexEditor {
  public:
-  using TKCustomHexEditor::DeleteBytes;
-  using TKCustomHexEditor::InsertBytes;
+  using TKCustomHexEditor::DeleteRecorded;
+  using TKCustomHexEditor::InsertRecorded;
 };
 
 void InsertFront_subject(benchmark::State& state) {
   Inserter e;
   e.LoadFromFile(SourceFile());
-  const std::uint8_t byte = 0x42;
-  e.InsertBytes(0, &byte, 1);
-  e.DeleteBytes(0, 1);
+  const std::string byte = "B";
+  e.InsertRecorded(dhe::ckDeleteByte, 0, byte);
+  e.DeleteRecorded(dhe::ckInsertByte, 0, 1);
   for (auto _ : state) {
-    e.InsertBytes(0, &byte, 1);
+    e.InsertRecorded(dhe::ckDeleteByte, 0, byte);
     benchmark::ClobberMemory();
     state.PauseTiming();
-    e.DeleteBytes(0, 1);
+    e.DeleteRecorded(dhe::ckInsertByte, 0, 1);
     state.ResumeTiming();
   }
 }

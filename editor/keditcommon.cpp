@@ -2,6 +2,16 @@
 
 namespace dhe {
 
+bool CommandTakesArgument(TKEditCommand command) {
+  switch (command) {
+    case ecGotoXY: case ecSelGotoXY: case ecInsertChar: case ecInsertDigits: case ecInsertString:
+    case ecSearch: case ecReplace:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool HexDigitValues(const std::string& text, std::vector<std::int32_t>& values) {
   values.clear();
   values.reserve(text.size());

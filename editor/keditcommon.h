@@ -114,6 +114,13 @@ struct TKEditSearchData {
   }
 };
 
+// Whether a command works on an argument (a point, a value, a text or a search request); it
+// declines when run without one.
+bool CommandTakesArgument(TKEditCommand command);
+
+// The digits the control writes, by value.
+inline constexpr char kHexDigitChars[] = "0123456789ABCDEF";
+
 // The values 0 to 15 of a hexadecimal digit text, blanks and tabs skipped, in either letter
 // case. False when another character occurs.
 bool HexDigitValues(const std::string& text, std::vector<std::int32_t>& values);

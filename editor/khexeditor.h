@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/kbyteblock.h"
 #include "editor/keditcommon.h"
 #include "editor/khexeditorchanges.h"
 #include "editor/khexeditorcolors.h"
@@ -111,12 +112,14 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void SaveToFile(const std::string& fileName) const;
   void SaveToStream(TKStream& stream) const;
   void Clear();
-  TKDataBlock Data() const { return {data_.get(), dataSize_}; }
+  TKDataBlock Data() const { return {block_.Data(), block_.Size()}; }
   void SetData(TKDataBlock block);
-  std::int64_t DataSize() const { return dataSize_; }
-  bool Empty() const { return data_ == nullptr; }
-  virtual void InsertData(std::int32_t at, TKDataBlock block);
-  virtual void InsertString(std::int32_t at, const std::string& text);
+  std::int64_t DataSize() const { return block_.Size(); }
+  bool Empty() const { return !block_.Allocated(); }
+  // Put bytes in at a position (at the end when it is negative) with no undo record and no
+  // event. The history no longer fits the bytes afterwards, so both lists are emptied.
+  virtual void InsertData(std::int64_t at, TKDataBlock block);
+  virtual void InsertString(std::int64_t at, const std::string& text);
 
   // ---- Selection ----
   TKHexEditorSelection SelStart() const { return selStart_; }
@@ -253,15 +256,14 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   virtual void DoChange();
   virtual void DoSelectionChange();
 
-  // Internal primitives: no undo recording, no events.
-  void InsertBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count);
-  void DeleteBytes(std::int64_t at, std::int64_t count);
-
-  // Recording into the undo list.
+  // The one path every change of bytes takes: the bytes change, then the undo list records
+  // what happened with the given kind (what undoing it does) and the position. Nothing changes
+  // when it fails; false when the range does not fit the data.
+  bool InsertRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
+  bool DeleteRecorded(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count);
+  bool OverwriteRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
+  // A caret record: the selection to come back to.
   void AddUndoCaretPos(bool inserted = false);
-  void AddUndoByte(TKHexEditorChangeKind kind, std::uint8_t value, bool inserted);
-  void AddUndoBytes(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count);
-  void AddUndoString(TKHexEditorChangeKind kind, const std::string& text);
 
   void SetState(TKHexEditorStateFlag flag, bool on);
 
@@ -304,8 +306,15 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
   bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
                          std::int64_t pos);
-  void ExecuteUndo();
-  void ExecuteRedo();
+  enum class TKByteOp : std::uint8_t { Insert, Erase, Overwrite };
+  bool ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
+                   std::int64_t count);
+  // After the bytes changed: spare memory back, scroll bars, repaint.
+  void BytesChanged();
+  // Undo and redo: one step of records from one list, applied without recording.
+  void Replay(bool undo);
+  void ReplayRecord(TKHexEditorChangeList& from, TKHexEditorChangeItem& item, bool undo);
+  void ApplyRecord(const TKHexEditorChangeItem& item);
   void InsertChar(std::int32_t value);
   bool InsertDigits(const std::string& text);
   void ClearSelectedBytes();
@@ -313,20 +322,11 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void DeleteRange(TKEditCommand command);
   // After a deletion, makes the insertion point the start of what was deleted.
   void CollapseToStart();
-  // Writes bytes over the buffer at an index, as far as the buffer reaches.
-  void OverwriteBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count);
-  void ResizeBlock(std::int64_t size);
   void ScrollTimerTick();
   void UpdateDropFilesRegistration();
 
-  struct FreeDeleter {
-    void operator()(std::uint8_t* p) const;
-  };
-
-  // Buffer.
-  std::unique_ptr<std::uint8_t, FreeDeleter> data_;
-  std::int64_t dataSize_ = 0;
-  std::int64_t capacity_ = 0;  // bytes the block holds; at least dataSize_
+  // The bytes.
+  TKByteBlock block_;
 
   // Selection and state.
   TKHexEditorSelection selStart_;

@@ -3,10 +3,6 @@
 
 namespace dhe {
 
-namespace {
-const char kHex[] = "0123456789ABCDEF";
-}
-
 std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start, TKHexEditorSelection finish) {
   std::string result;
   const std::int64_t length = (finish.Index - start.Index) * 2 - start.Digit + finish.Digit;
@@ -16,8 +12,8 @@ std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start
     const bool high = (i > start.Index || start.Digit < 1) && (i < finish.Index || finish.Digit > 0);
     const bool low = (i > start.Index || start.Digit < 2) && (i < finish.Index || finish.Digit > 1);
     // The byte at the finish is read only when one of its digits is written.
-    if (high) result += kHex[buffer[i] >> 4];
-    if (low) result += kHex[buffer[i] & 15];
+    if (high) result += kHexDigitChars[buffer[i] >> 4];
+    if (low) result += kHexDigitChars[buffer[i] & 15];
   }
   return result;
 }
@@ -33,12 +29,13 @@ std::string BytesToText(const std::uint8_t* buffer, std::int64_t from, std::int6
 
 TKHexEditorSelText TKCustomHexEditor::SelText() const {
   TKHexEditorSelText t;
-  if (SelLength().Index < 1 || !data_) return t;
+  if (SelLength().Index < 1 || Empty()) return t;
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
-  t.AsBytes = BytesToText(data_.get(), s.Index, f.Index);
-  t.AsText = BytesToText(data_.get(), s.Index, f.Index, &charMapping_);
-  t.AsDigits = BytesToDigits(data_.get(), s, f);
-  t.AsByteDigits = BytesToDigits(data_.get(), {s.Index, 0}, {f.Index, 0});
+  const std::uint8_t* bytes = block_.Data();
+  t.AsBytes = BytesToText(bytes, s.Index, f.Index);
+  t.AsText = BytesToText(bytes, s.Index, f.Index, &charMapping_);
+  t.AsDigits = BytesToDigits(bytes, s, f);
+  t.AsByteDigits = BytesToDigits(bytes, {s.Index, 0}, {f.Index, 0});
   return t;
 }
 
@@ -47,7 +44,7 @@ bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
   TKClipboard& clipboard = Host()->Clipboard();
   switch (command) {
     case ecCopy:
-      clipboard.SetText(BytesToDigits(data_.get(), SelectionStartOrdered(), SelectionEndOrdered()));
+      clipboard.SetText(BytesToDigits(block_.Data(), SelectionStartOrdered(), SelectionEndOrdered()));
       return true;
     case ecCut:
       ExecuteCommand(ecCopy);

@@ -7,6 +7,7 @@ namespace dhe {
 
 bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
   if (!CommandEnabled(command)) return false;
+  if (!argument && CommandTakesArgument(command)) return false;
   bool result = true;
   const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
   // Every movement leaves a caret record; a run of them keeps the first.
@@ -35,10 +36,10 @@ bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
       Invalidate();
       break;
     case ecUndo:
-      ExecuteUndo();
+      Replay(true);
       break;
     case ecRedo:
-      ExecuteRedo();
+      Replay(false);
       break;
     case ecCopy: case ecCut: case ecPaste:
       result = ExecuteClipboard(command);
@@ -103,7 +104,7 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
   const bool hasData = !Empty();
   const bool selected = SelLength().Index > 0;
   const bool hasArea = editArea_ != eaNone;
-  const std::int64_t ds = dataSize_, ls = lineSize_;
+  const std::int64_t ds = block_.Size(), ls = lineSize_;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t column = index % ls;
   auto caretLineY = [&] {

@@ -9,18 +9,6 @@ namespace dhe {
 
 namespace {
 
-// Opens an undo group for the life of a command, closed on every path.
-class UndoGroup {
- public:
-  UndoGroup(TKHexEditorChangeList& list, TKHexEditorChangeKind kind) : list_(list) { list_.BeginGroup(kind); }
-  ~UndoGroup() { list_.EndGroup(); }
-  UndoGroup(const UndoGroup&) = delete;
-  UndoGroup& operator=(const UndoGroup&) = delete;
-
- private:
-  TKHexEditorChangeList& list_;
-};
-
 std::uint8_t WithDigit(std::uint8_t byte, std::int32_t digit, std::int32_t value) {
   return digit == 0 ? std::uint8_t((byte & 0x0F) | ((value & 0x0F) << 4)) : std::uint8_t((byte & 0xF0) | (value & 0x0F));
 }
@@ -35,29 +23,22 @@ void TKCustomHexEditor::CollapseToStart() {
   selStart_ = selEnd_;
 }
 
-void TKCustomHexEditor::OverwriteBytes(std::int64_t at, const std::uint8_t* bytes, std::int64_t count) {
-  if (!data_ || at < 0 || at >= dataSize_ || count <= 0) return;
-  std::memcpy(data_.get() + at, bytes, std::size_t(std::min(count, dataSize_ - at)));
-}
-
 bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
   switch (command) {
     case ecInsertChar:
       InsertChar(*static_cast<const std::int32_t*>(argument));
       return true;
     case ecInsertDigits:
-      return argument && InsertDigits(*static_cast<const std::string*>(argument));
+      return InsertDigits(*static_cast<const std::string*>(argument));
     case ecInsertString: {
-      if (!argument) return false;
       const std::string& text = *static_cast<const std::string*>(argument);
       if (text.empty()) return false;
-      UndoGroup group(*undoList_, ckInsertBytes);
+      TKChangeGroup group(*undoList_, ckInsertBytes);
       if (SelLength().Index > 0) {
         ExecuteCommand(ecClearSelectedBytes);
         CollapseToStart();
       }
-      AddUndoString(ckDeleteBytes, text);
-      InsertBytes(selEnd_.Index, reinterpret_cast<const std::uint8_t*>(text.data()), std::int64_t(text.size()));
+      InsertRecorded(ckDeleteBytes, selEnd_.Index, text);
       SelectionChanged(true, true);
       return true;
     }
@@ -80,31 +61,22 @@ bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
 }
 
 void TKCustomHexEditor::InsertChar(std::int32_t value) {
-  UndoGroup group(*undoList_, ckInsertByte);
+  TKChangeGroup group(*undoList_, ckInsertByte);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);  // typing replaces the selection
   ValidateSelection(selEnd_, editArea_);
-  const std::int64_t index = selEnd_.Index;
-  const std::uint8_t old = (data_ && index >= 0 && index < dataSize_) ? data_.get()[index] : 0;
+  const std::int64_t index = selEnd_.Index, size = block_.Size();
+  if (index < 0) return;
   // Only the first digit of a byte inserts: always in insert mode, at the end of the data in
-  // overwrite mode.
-  const bool insert = !data_ || (selEnd_.Digit == 0 && (!OverwriteMode() || index == dataSize_));
-  AddUndoByte(ckDeleteByte, old, insert);
-  if (insert) {
-    const std::uint8_t zero = 0;
-    InsertBytes(index, &zero, 1);
-  } else {
-    Invalidate();
-  }
-  if (data_ && index >= 0 && index < dataSize_) {
-    std::uint8_t& byte = data_.get()[index];
-    if (editArea_ == eaDigits) {
-      byte = WithDigit(byte, selEnd_.Digit, value);
-      StepCaretForward();
-    } else if (editArea_ == eaText) {
-      byte = std::uint8_t(value & 0xFF);
-      StepCaretForward();
-    }
-  }
+  // overwrite mode. An inserted byte starts as zero.
+  const bool insert = Empty() || (selEnd_.Digit == 0 && (!OverwriteMode() || index == size));
+  std::uint8_t byte = !insert && index < size ? block_.Data()[index] : 0;
+  if (editArea_ == eaDigits)
+    byte = WithDigit(byte, selEnd_.Digit, value);
+  else if (editArea_ == eaText)
+    byte = std::uint8_t(value & 0xFF);
+  const std::string written(1, char(byte));
+  const bool done = insert ? InsertRecorded(ckDeleteByte, index, written) : OverwriteRecorded(ckDeleteByte, index, written);
+  if (done && (editArea_ == eaDigits || editArea_ == eaText)) StepCaretForward();
   SelectionChanged(true, true);
 }
 
@@ -112,7 +84,7 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   std::vector<std::int32_t> values;
   // Blanks alone carry no digit: inserting them would only put a zero byte at the end.
   if (!HexDigitValues(text, values) || values.empty()) return false;
-  UndoGroup group(*undoList_, ckInsertDigits);
+  TKChangeGroup group(*undoList_, ckInsertDigits);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);
   ValidateSelection(selEnd_, editArea_);
 
@@ -127,12 +99,9 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   // Starting inside a byte (or with one digit) rebuilds that byte around the new digits. An
   // editor without a block is treated like the end of the data, so one digit still arrives.
   if (!multi || digit > 0) {
-    const bool byteThere = data_ && index < dataSize_;
-    const std::uint8_t base = byteThere ? data_.get()[index] : 0;
-    if (byteThere) {
-      AddUndoByte(ckInsertByte, base, true);
-      DeleteBytes(index, 1);
-    }
+    const bool byteThere = index < block_.Size();
+    const std::uint8_t base = byteThere ? block_.Data()[index] : 0;
+    if (byteThere) DeleteRecorded(ckInsertByte, index, 1);
     std::uint8_t h = base;
     for (std::int32_t d = digit; d <= 1 && used < count; ++d) h = WithDigit(h, d, values[std::size_t(used++)]);
     head.assign(1, char(h));
@@ -154,8 +123,7 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
       middle[std::size_t(i)] = char((values[std::size_t(used + 2 * i)] << 4) | values[std::size_t(used + 2 * i + 1)]);
   }
   const std::string bytes = head + middle + tail;
-  AddUndoString(ckDeleteDigits, bytes);
-  InsertBytes(index, reinterpret_cast<const std::uint8_t*>(bytes.data()), std::int64_t(bytes.size()));
+  InsertRecorded(ckDeleteDigits, index, bytes);
   SelectionChanged(true, true);
   return true;
 }
@@ -163,8 +131,7 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
 void TKCustomHexEditor::ClearSelectedBytes() {
   const std::int64_t at = SelectionStartOrdered().Index;
   const std::int64_t count = SelLength().Index;
-  AddUndoBytes(ckInsertBytes, at, count);
-  DeleteBytes(at, count);
+  DeleteRecorded(ckInsertBytes, at, count);
   selEnd_ = {at, 0};
   SelectionChanged(true, true);
 }
@@ -178,25 +145,16 @@ void TKCustomHexEditor::ClearSelection() {
   // The selection starts at a low digit: remove whole bytes after it and join the first byte's
   // high digit with the last remaining digit, so everything after keeps its alignment.
   const std::int64_t length = SelLength().Index;
-  UndoGroup group(*undoList_, ckDeleteDigits);
+  TKChangeGroup group(*undoList_, ckDeleteDigits);
   AddUndoCaretPos(true);
   selEnd_ = {s.Index + 1, 0};
   selStart_ = selEnd_;
-  std::int64_t count;
-  std::uint8_t last;
-  if (e.Digit == 0) {
-    count = length - 1;
-    last = data_.get()[e.Index - 1];
-  } else {
-    count = length;
-    last = data_.get()[e.Index];
-  }
-  AddUndoBytes(ckInsertDigits, s.Index + 1, count);
-  DeleteBytes(s.Index + 1, count);
+  const std::int64_t count = e.Digit == 0 ? length - 1 : length;
+  const std::uint8_t last = block_.Data()[e.Digit == 0 ? e.Index - 1 : e.Index];
+  DeleteRecorded(ckInsertDigits, s.Index + 1, count);
   selEnd_ = s;
-  std::uint8_t& first = data_.get()[s.Index];
-  AddUndoByte(ckDeleteByte, first, false);
-  first = WithDigit(first, 1, last);
+  const std::uint8_t first = block_.Data()[s.Index];
+  OverwriteRecorded(ckDeleteByte, s.Index, std::string(1, char(WithDigit(first, 1, last))));
   SelectionChanged(true, true);
 }
 
@@ -205,7 +163,7 @@ void TKCustomHexEditor::DeleteRange(TKEditCommand command) {
     ExecuteCommand(ecClearSelection);
     return;
   }
-  UndoGroup group(*undoList_, ckDeleteBytes);
+  TKChangeGroup group(*undoList_, ckDeleteBytes);
   AddUndoCaretPos(true);
   const std::int64_t ls = lineSize_;
   const std::int64_t lineStart = (selEnd_.Index / ls) * ls;
@@ -213,10 +171,10 @@ void TKCustomHexEditor::DeleteRange(TKEditCommand command) {
     case ecDeleteLastChar: selStart_.Index = selEnd_.Index - 1; break;
     case ecDeleteChar: selStart_.Index = selEnd_.Index + 1; break;
     case ecDeleteToLineStart: selStart_.Index = lineStart; break;
-    case ecDeleteToLineEnd: selStart_.Index = std::min(lineStart + ls, dataSize_); break;
+    case ecDeleteToLineEnd: selStart_.Index = std::min(lineStart + ls, block_.Size()); break;
     case ecDeleteLine:
       selStart_.Index = lineStart;
-      selEnd_.Index = std::min(lineStart + ls, dataSize_);
+      selEnd_.Index = std::min(lineStart + ls, block_.Size());
       break;
     default: break;
   }

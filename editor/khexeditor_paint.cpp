@@ -180,14 +180,14 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
         const bool groupEnd = i < ls - 1 && (i + 1) % dg == 0;
         const std::int32_t cellLeft = x;
         x += 2 * cw;
-        if (idx > dataSize_) {
+        if (idx > block_.Size()) {
           if (groupEnd) x += cw;
           fill(bk, cellLeft, top, x, bottom + hLine);
           continue;
         }
         char text[2] = {' ', ' '};
-        if (idx < dataSize_) {
-          const std::uint8_t b = data_.get()[idx];
+        if (idx < block_.Size()) {
+          const std::uint8_t b = block_.Data()[idx];
           text[0] = kHexDigits[b >> 4];
           text[1] = kHexDigits[b & 15];
         }
@@ -208,7 +208,7 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
         }
         if (groupEnd) {
           fill(bk, x, top, x + cw, bottom);
-          if (horzLines) fill(colors.Color(ciHorzLines), x, bottom, x + (idx == dataSize_ ? half : cw), bottom + hLine);
+          if (horzLines) fill(colors.Color(ciHorzLines), x, bottom, x + (idx == block_.Size() ? half : cw), bottom + hLine);
           if (vLine > 0) fill(colors.Color(ciVertLines), x + half, top, x + half + vLine, bottom);
           x += cw;
         }
@@ -217,7 +217,7 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
         const std::int32_t e = x + w.DigitsRightSpacing * cw;
         fill(bk, x, top, e - sepLine, bottom);
         if (horzLines)
-          fill(lineStart + ls - 1 < dataSize_ ? colors.Color(ciHorzLines) : bk, x, bottom, e - sepLine, bottom + hLine);
+          fill(lineStart + ls - 1 < block_.Size() ? colors.Color(ciHorzLines) : bk, x, bottom, e - sepLine, bottom + hLine);
         x = e;
       }
     }
@@ -236,14 +236,14 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
         const std::int64_t idx = lineStart + i;
         const std::int32_t cellLeft = x;
         x += cw;
-        if (idx > dataSize_) {
+        if (idx > block_.Size()) {
           fill(bk, cellLeft, top, x, bottom + hLine);
           continue;
         }
         const bool selected = lower.Index <= idx && idx < higher.Index;
         const bool caret = inactiveCaret && selEnd_.Index == idx;
-        const char glyph = idx < dataSize_ ? charMapping_[data_.get()[idx]] : ' ';
-        drawCell(cellColors(selected, caret, f, normal, bk), cellLeft, top, x, bottom, &glyph, idx < dataSize_ ? 1 : 0);
+        const char glyph = idx < block_.Size() ? charMapping_[block_.Data()[idx]] : ' ';
+        drawCell(cellColors(selected, caret, f, normal, bk), cellLeft, top, x, bottom, &glyph, idx < block_.Size() ? 1 : 0);
       }
     }
   }

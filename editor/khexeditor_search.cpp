@@ -46,8 +46,8 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
       r.SelStart = s.Index;
       r.SelEnd = f.Index;
     } else {
-      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, dataSize_);
-      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, dataSize_);
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, block_.Size());
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, block_.Size());
     }
   }
   if (first) r.Set(esoConverted, false);
@@ -71,13 +71,13 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   ScanRange range{};
   if (r.ErrorReason == eerNone) {
     if (!backward) {
-      range = ForwardLimit(r, fromEnds ? 0 : f.Index, dataSize_, n);
+      range = ForwardLimit(r, fromEnds ? 0 : f.Index, block_.Size(), n);
       if (r.Has(esoInRange) && first) range.pos = r.SelStart;
       if (range.pos >= range.stop) r.ErrorReason = eerNoMatch;
     } else {
-      std::int64_t pos = fromEnds ? dataSize_ : s.Index - 1;
+      std::int64_t pos = fromEnds ? block_.Size() : s.Index - 1;
       if (r.Has(esoInRange) && first) pos = r.SelEnd;
-      range = BackwardLimit(r, pos, dataSize_, n);
+      range = BackwardLimit(r, pos, block_.Size(), n);
       if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
     }
   }
@@ -89,14 +89,14 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
     const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
     // Replacing every match without a question builds the new bytes in one pass.
     if (replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone) {
-      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(dataSize_ - 1, 0)));
+      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(block_.Size() - 1, 0)));
     } else {
-      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(dataSize_ - 1, 0));
+      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(block_.Size() - 1, 0));
       for (;;) {
-        const std::uint8_t* data = data_.get();
+        const std::uint8_t* data = block_.Data();
         const std::int64_t q = !data ? -1
-                               : backward ? finder.Backward(data, dataSize_, pos, range.stop)
-                                          : finder.Forward(data, dataSize_, pos, range.stop);
+                               : backward ? finder.Backward(data, block_.Size(), pos, range.stop)
+                                          : finder.Forward(data, block_.Size(), pos, range.stop);
         if (q < 0) break;
         found = true;
         selStart_ = {q, 0};
@@ -121,10 +121,10 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
         if (!r.Has(esoReplaceAll)) break;
         const bool replaced = action != eraNo;
         if (!backward) {
-          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, dataSize_, n);
+          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, block_.Size(), n);
           if (range.pos >= range.stop) break;
         } else {
-          range = BackwardLimit(r, q - 1, dataSize_, n);
+          range = BackwardLimit(r, q - 1, block_.Size(), n);
           if (range.pos < range.stop) break;
         }
         pos = range.pos;
@@ -146,16 +146,16 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
   // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
   // The matches are found in the present bytes, the new block is written once, and the undo
   // list gets the very records that replacing the matches one by one would leave.
-  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size());
-  const std::uint8_t* old = data_.get();
+  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = block_.Size();
+  const std::uint8_t* old = block_.Data();
   if (!old) return false;
   std::vector<std::int64_t> matches;
   std::int64_t delta = 0;
   for (;;) {
     // The range end of the record stays put while the bytes before it shift.
-    const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : dataSize_, dataSize_ - n + 1);
+    const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
     if (pos >= stop) break;
-    const std::int64_t q = finder.Forward(old, dataSize_, pos, stop);
+    const std::int64_t q = finder.Forward(old, size, pos, stop);
     if (q < 0) break;
     matches.push_back(q);
     delta += len - n;
@@ -163,12 +163,12 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
   }
   if (matches.empty()) return false;
 
-  const std::int64_t newSize = dataSize_ + delta;
-  std::unique_ptr<std::uint8_t, FreeDeleter> block;
-  if (newSize > 0) {
-    block.reset(static_cast<std::uint8_t*>(std::malloc(std::size_t(newSize))));
-    if (!block) throw EKOutOfMemory();
-    std::uint8_t* out = block.get();
+  // Everything that needs memory comes first: the new bytes, the bytes each record keeps and
+  // room for the records. Nothing has changed when one of them fails.
+  TKByteBlock block;
+  if (size + delta > 0) {
+    block = TKByteBlock::WithSize(size + delta);
+    std::uint8_t* out = block.Data();
     std::int64_t from = 0;
     for (const std::int64_t q : matches) {
       std::memcpy(out, old + from, std::size_t(q - from));
@@ -177,31 +177,35 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
       out += len;
       from = q + n;
     }
-    std::memcpy(out, old + from, std::size_t(dataSize_ - from));
+    std::memcpy(out, old + from, std::size_t(size - from));
   }
-
-  // The records, each with the selection it would have been made with.
+  std::vector<TKChangeBytes> matched;
+  matched.reserve(matches.size());
+  for (const std::int64_t q : matches)
+    matched.emplace_back(std::string(reinterpret_cast<const char*>(old + q), std::size_t(n)));
   const TKChangeBytes replBytes(repl);
+  undoList_->Reserve(std::int32_t(std::min<std::size_t>(matches.size() * (len > 0 ? 3 : 2), 0x7FFFFFFF)));
+
+  // Then the new bytes, and the records, each with the selection it would have been made with.
+  block_ = std::move(block);
   delta = 0;
-  for (const std::int64_t q : matches) {
-    const std::int64_t p = q + delta;
-    const TKChangeBytes matched(std::string(reinterpret_cast<const char*>(old + q), std::size_t(n)));
-    if (len > 0) undoList_->BeginGroup(ckInsertBytes);
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const std::int64_t p = matches[i] + delta;
     selStart_ = {p, 0};
     selEnd_ = {p + n, 0};
-    undoList_->AddChange(ckInsertBytes, matched, true);
-    selEnd_ = {p, 0};
     if (len > 0) {
-      undoList_->AddChange(ckDeleteBytes, replBytes, true);
-      undoList_->EndGroup();
+      TKChangeGroup group(*undoList_, ckInsertBytes);
+      undoList_->AddChange(ckInsertBytes, matched[i], true, p);
+      selEnd_ = {p, 0};
+      undoList_->AddChange(ckDeleteBytes, replBytes, true, p);
+    } else {
+      undoList_->AddChange(ckInsertBytes, matched[i], true, p);
     }
     selEnd_ = {p + len, 0};
     AddUndoCaretPos(true);
     delta += len - n;
   }
-  data_ = std::move(block);
-  dataSize_ = capacity_ = newSize;
-  AdjustScrollBars();
+  BytesChanged();
   return true;
 }
 

@@ -1,4 +1,5 @@
-// Undo and redo: replaying the change lists group by group.
+// Undo and redo: replaying the change lists group by group, through one loop that records
+// nothing in the undo list.
 #include <algorithm>
 
 #include "editor/khexeditor.h"
@@ -8,7 +9,6 @@ namespace dhe {
 namespace {
 
 bool IsDeleteKind(TKHexEditorChangeKind k) { return k >= ckDeleteByte && k <= ckDeleteBytes; }
-bool IsInsertKind(TKHexEditorChangeKind k) { return k >= ckInsertByte && k <= ckInsertBytes; }
 
 // Whether one step goes on with the next record.
 bool SameStep(const TKHexEditorChangeItem& item, const TKHexEditorChangeItem& next,
@@ -17,81 +17,66 @@ bool SameStep(const TKHexEditorChangeItem& item, const TKHexEditorChangeItem& ne
   return groupUndo && next.GroupKind == first.GroupKind;
 }
 
+// Ends the group that undo opens in the redo list, on every path.
+class JoinedGroup {
+ public:
+  explicit JoinedGroup(TKHexEditorChangeList& list) : list_(list) {}
+  ~JoinedGroup() { list_.EndGroup(); }
+  JoinedGroup(const JoinedGroup&) = delete;
+  JoinedGroup& operator=(const JoinedGroup&) = delete;
+
+ private:
+  TKHexEditorChangeList& list_;
+};
+
 }  // namespace
 
-void TKCustomHexEditor::ExecuteUndo() {
-  TKHexEditorChangeItem* item = undoList_->PopChange();
-  const TKHexEditorChangeItem* first = item;
-  while (item) {
-    const std::int64_t length = std::int64_t(item->Data.size());
-    const std::int64_t available = std::max<std::int64_t>(0, std::min(length, dataSize_ - item->SelEnd.Index));
-    redoList_->JoinGroup(item->Group, item->GroupKind);
-    // The inverse takes the selection from after the change, which is the present one.
-    if (item->Kind == ckCaretPos) {
-      redoList_->AddChange(ckCaretPos, {}, true);
-    } else if (IsDeleteKind(item->Kind)) {
-      std::string now;
-      if (data_ && available > 0)
-        now.assign(reinterpret_cast<const char*>(data_.get() + item->SelEnd.Index), std::size_t(available));
-      redoList_->AddChange(InverseChangeKind(item->Kind), std::move(now), item->Inserted);
-    } else {
-      redoList_->AddChange(InverseChangeKind(item->Kind), item->Data, true);  // shares the bytes
-    }
-    selEnd_ = item->SelEnd;
-    selStart_ = item->SelStart;
-    editArea_ = item->EditArea;
-    if (IsDeleteKind(item->Kind)) {
-      if (item->Inserted) {
-        DeleteBytes(item->SelEnd.Index, length);
-      } else if (data_) {
-        OverwriteBytes(item->SelEnd.Index, item->Data.data(), available);
-        Invalidate();
-      }
-    } else if (IsInsertKind(item->Kind) && !item->Data.empty()) {
-      InsertBytes(SelectionStartOrdered().Index, item->Data.data(), length);
-    }
-    ValidateEditArea();
-    SelectionChanged(false, false);
-    if (item->Kind != ckCaretPos) DoChange();
-
-    TKHexEditorChangeItem* next = undoList_->PopChange();
-    if (!next) break;
-    if (!SameStep(*item, *next, *first, HasOption(eoGroupUndo))) {
-      undoList_->UnpopChange();
-      break;
-    }
-    item = next;
-  }
-  redoList_->EndGroup();
-  if (!CaretInView()) ExecuteCommand(ecScrollCenter);
+void TKCustomHexEditor::ApplyRecord(const TKHexEditorChangeItem& item) {
+  const std::int64_t at = item.Position, length = std::int64_t(item.Data.size());
+  if (item.Kind == ckCaretPos || at < 0) return;
+  if (!item.Inserted)
+    block_.Overwrite(at, item.Data.data(), length);
+  else if (IsDeleteKind(item.Kind))
+    block_.Erase(at, length);
+  else
+    block_.Insert(at, item.Data.data(), length);
 }
 
-void TKCustomHexEditor::ExecuteRedo() {
-  TKHexEditorChangeItem* item = redoList_->PopChange();
-  const TKHexEditorChangeItem* first = item;
-  while (item) {
-    undoList_->UnpopChange();  // the undo record this came from is valid again
-    // That record holds the selection from just before the change: a deletion took the bytes
-    // from its lower end, an insertion or an overwrite worked at its caret end. The present
-    // selection is not used: caret moves made since the undo merge into an earlier caret record
-    // and leave redo available, and replaying at the caret would put bytes where they never were.
-    if (undoList_->HasChanges()) {
-      const TKHexEditorChangeItem& before = undoList_->Item(undoList_->Index());
-      selStart_ = before.SelStart;
-      selEnd_ = before.SelEnd;
-    }
-    const std::int64_t length = std::int64_t(item->Data.size());
-    if (IsDeleteKind(item->Kind)) {
-      DeleteBytes(SelectionStartOrdered().Index, length);
-    } else if (IsInsertKind(item->Kind)) {
-      const std::int64_t at = selEnd_.Index;
-      if (item->Inserted) {
-        if (!item->Data.empty()) InsertBytes(at, item->Data.data(), length);
-      } else if (data_) {
-        OverwriteBytes(at, item->Data.data(), std::min(length, dataSize_ - at));
-        Invalidate();
+void TKCustomHexEditor::ReplayRecord(TKHexEditorChangeList& from, TKHexEditorChangeItem& item, bool undo) {
+  try {
+    if (undo) {
+      // The redo record keeps what goes away now: the inserted bytes or those written over, as
+      // far as the data reaches.
+      TKChangeBytes inverse = item.Data;
+      if (IsDeleteKind(item.Kind) && item.Position >= 0) {
+        const std::int64_t from = std::clamp<std::int64_t>(item.Position, 0, block_.Size());
+        const std::int64_t count = std::min<std::int64_t>(std::int64_t(item.Data.size()), block_.Size() - from);
+        inverse = std::string(reinterpret_cast<const char*>(block_.Data() + from), std::size_t(count));
       }
+      redoList_->Reserve(1);
+      ApplyRecord(item);
+      redoList_->JoinGroup(item.Group, item.GroupKind);
+      // The inverse takes the selection from after the change, which is the present one.
+      redoList_->AddChange(InverseChangeKind(item.Kind), std::move(inverse),
+                           item.Kind == ckCaretPos || !IsDeleteKind(item.Kind) || item.Inserted, item.Position);
+    } else {
+      ApplyRecord(item);
+      undoList_->UnpopChange();  // the undo record this came from is valid again
     }
+  } catch (...) {
+    from.UnpopChange();  // the record stays to be replayed
+    throw;
+  }
+}
+
+void TKCustomHexEditor::Replay(bool undo) {
+  TKHexEditorChangeList& from = undo ? *undoList_ : *redoList_;
+  TKHexEditorChangeItem* item = from.PopChange();
+  const TKHexEditorChangeItem* first = item;
+  JoinedGroup joined(*redoList_);
+  while (item) {
+    ReplayRecord(from, *item, undo);
+    if (item->Kind != ckCaretPos) BytesChanged();
     selEnd_ = item->SelEnd;
     selStart_ = item->SelStart;
     editArea_ = item->EditArea;
@@ -99,10 +84,10 @@ void TKCustomHexEditor::ExecuteRedo() {
     SelectionChanged(false, false);
     if (item->Kind != ckCaretPos) DoChange();
 
-    TKHexEditorChangeItem* next = redoList_->PopChange();
+    TKHexEditorChangeItem* next = from.PopChange();
     if (!next) break;
     if (!SameStep(*item, *next, *first, HasOption(eoGroupUndo))) {
-      redoList_->UnpopChange();
+      from.UnpopChange();
       break;
     }
     item = next;

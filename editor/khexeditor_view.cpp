@@ -64,7 +64,7 @@ TKHexEditorColumnWidths TKCustomHexEditor::ColumnWidths() const {
   return w;
 }
 
-std::int64_t TKCustomHexEditor::LineCount() const { return (dataSize_ + lineSize_) / lineSize_; }
+std::int64_t TKCustomHexEditor::LineCount() const { return (block_.Size() + lineSize_) / lineSize_; }
 
 // ---- View properties ----
 
@@ -226,8 +226,8 @@ void TKCustomHexEditor::PointToSelection(TKHexEditorSelection& sel, TKPoint poin
             if (x < c) {
               const std::int64_t d = (std::max<std::int64_t>(0, x - s) + half) / cw;
               TKHexEditorSelection cand{line * ls + i, std::int32_t(d)};
-              if (d >= 2 && cand.Index < dataSize_) cand = {cand.Index + 1, 0};
-              if (cand.Index <= dataSize_ || keepArea) {
+              if (d >= 2 && cand.Index < block_.Size()) cand = {cand.Index + 1, 0};
+              if (cand.Index <= block_.Size() || keepArea) {
                 sel = cand;
                 area = eaDigits;
               }
@@ -249,8 +249,8 @@ void TKCustomHexEditor::PointToSelection(TKHexEditorSelection& sel, TKPoint poin
         if (left <= x && x < end) {
           const std::int64_t c = left + std::int64_t(w.TextLeftSpacing) * cw;
           const std::int64_t o = std::max<std::int64_t>(0, x - c);
-          const std::int64_t index = line * ls + o / cw == dataSize_ ? dataSize_ : line * ls + (o + half) / cw;
-          if (index <= dataSize_ || keepArea) {
+          const std::int64_t index = line * ls + o / cw == block_.Size() ? block_.Size() : line * ls + (o + half) / cw;
+          if (index <= block_.Size() || keepArea) {
             sel = {index, 0};
             area = eaText;
           }
@@ -307,7 +307,7 @@ void TKCustomHexEditor::MoveCaretToPoint(TKPoint point, bool clipToView) {
 }
 
 void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal) {
-  const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < dataSize_);
+  const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < block_.Size());
   const TKRect r = CellsRect();
   scrollDeltaX_ = 0;
   if (allowH) {

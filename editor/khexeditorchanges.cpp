@@ -21,33 +21,49 @@ TKHexEditorChangeList::TKHexEditorChangeList(const TKHexEditorChangeSource& edit
                                              TKHexEditorChangeList* redoList)
     : editor_(editor), redoList_(redoList) {}
 
-void TKHexEditorChangeList::AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted) {
+void TKHexEditorChangeList::Reserve(std::int32_t count) {
+  const std::int32_t stale = Count() - (index_ + 1);
+  const std::size_t wanted = std::size_t(std::max(count - stale, 0));
+  if (spares_.size() < wanted) {
+    spares_.reserve(wanted);
+    while (spares_.size() < wanted) spares_.push_back(std::make_unique<TKHexEditorChangeItem>());
+  }
+  items_.reserve(items_.size() + wanted);
+}
+
+std::unique_ptr<TKHexEditorChangeItem> TKHexEditorChangeList::NewItem() {
+  if (spares_.empty()) return std::make_unique<TKHexEditorChangeItem>();
+  std::unique_ptr<TKHexEditorChangeItem> item = std::move(spares_.back());
+  spares_.pop_back();
+  *item = TKHexEditorChangeItem{};
+  return item;
+}
+
+void TKHexEditorChangeList::AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted,
+                                      std::int64_t position) {
   // A run of caret moves keeps only the first record: the selection from before the run.
-  if (kind == ckCaretPos && !inserted && index_ >= 0 && items_[std::size_t(index_)]->Kind == ckCaretPos)
-    return;
+  if (kind == ckCaretPos && !inserted && index_ >= 0 && At(index_).Kind == ckCaretPos) return;
+  // What may fail comes first: a new record at the end of the list.
+  if (index_ + 1 >= Count()) {
+    std::unique_ptr<TKHexEditorChangeItem> item = NewItem();
+    items_.push_back(std::move(item));
+  }
   // A full list makes room by forgetting its oldest record; refusing the new one would let a
   // later undo replay records against bytes they no longer describe.
   while (index_ >= limit_ - 1 && index_ >= 0) DropOldest();
 
-  const std::int32_t position = index_ + 1;
-  if (position <= saveIndex_) {
+  const std::int32_t slot = index_ + 1;
+  if (slot <= saveIndex_) {
     // The records from here to the save point are overwritten: the saved bytes stay reachable
     // only when all of them merely moved the caret.
     bool bytesChanged = savePointLost_;
-    for (std::int32_t i = position; i <= saveIndex_ && i < Count() && !bytesChanged; ++i)
-      bytesChanged = items_[std::size_t(i)]->Kind != ckCaretPos;
+    for (std::int32_t i = slot; i <= saveIndex_ && i < Count() && !bytesChanged; ++i)
+      bytesChanged = At(i).Kind != ckCaretPos;
     if (bytesChanged) savePointLost_ = true;
-    saveIndex_ = position - 1;
+    saveIndex_ = slot - 1;
   }
-
-  TKHexEditorChangeItem* item;
-  if (position < Count()) {
-    item = items_[std::size_t(position)].get();
-  } else {
-    items_.push_back(std::make_unique<TKHexEditorChangeItem>());
-    item = items_.back().get();
-  }
-  index_ = position;
+  index_ = slot;
+  TKHexEditorChangeItem* item = &At(slot);
 
   if (groupLevel_ > 0) {
     item->Group = group_;
@@ -62,6 +78,7 @@ void TKHexEditorChangeList::AddChange(TKHexEditorChangeKind kind, TKChangeBytes 
   item->SelStart = editor_.ChangeSelStart();
   item->Data = std::move(data);
   item->Inserted = inserted;
+  item->Position = position;
 
   if (redoList_) redoList_->Clear();
   if (OnChange) OnChange(*this, kind);
@@ -87,6 +104,7 @@ void TKHexEditorChangeList::JoinGroup(std::uint32_t group, TKHexEditorChangeKind
 
 void TKHexEditorChangeList::Clear() {
   items_.clear();
+  first_ = 0;
   groupLevel_ = 0;
   index_ = -1;
   saveIndex_ = -1;
@@ -95,7 +113,7 @@ void TKHexEditorChangeList::Clear() {
 
 TKHexEditorChangeItem* TKHexEditorChangeList::PopChange() {
   if (!HasChanges()) return nullptr;
-  return items_[std::size_t(index_--)].get();
+  return &At(index_--);
 }
 
 void TKHexEditorChangeList::UnpopChange() {
@@ -105,7 +123,7 @@ void TKHexEditorChangeList::UnpopChange() {
 bool TKHexEditorChangeList::Modified() const {
   if (savePointLost_) return true;
   for (std::int32_t i = saveIndex_ + 1; i <= index_; ++i)
-    if (items_[std::size_t(i)]->Kind != ckCaretPos) return true;
+    if (Item(i).Kind != ckCaretPos) return true;
   return false;
 }
 
@@ -114,10 +132,15 @@ void TKHexEditorChangeList::SetSavePoint() {
   savePointLost_ = false;
 }
 
-void TKHexEditorChangeList::DropOldest() {
-  if (items_.empty()) return;
-  const bool changedBytes = items_.front()->Kind != ckCaretPos;
-  items_.pop_front();
+void TKHexEditorChangeList::DropOldest() noexcept {
+  if (Count() == 0) return;
+  const bool changedBytes = Item(0).Kind != ckCaretPos;
+  items_[first_++].reset();
+  // Closing the gap now and then moves pointers only: no memory is asked for.
+  if (first_ >= 64 && first_ * 2 >= items_.size()) {
+    items_.erase(items_.begin(), items_.begin() + std::ptrdiff_t(first_));
+    first_ = 0;
+  }
   --index_;
   if (saveIndex_ >= 0) {
     --saveIndex_;  // the saved state is still reachable, one position lower

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +45,7 @@ class TKChangeBytes {
 };
 
 struct TKHexEditorChangeItem {
-  TKChangeBytes Data;  // bytes; see the change kinds for what they hold
+  TKChangeBytes Data;  // bytes; see the change kinds for what they hold, and how many
   TKHexEditorArea EditArea = eaNone;
   std::uint32_t Group = 0;
   TKHexEditorChangeKind GroupKind = ckCaretPos;
@@ -54,6 +53,8 @@ struct TKHexEditorChangeItem {
   TKHexEditorChangeKind Kind = ckCaretPos;
   TKHexEditorSelection SelEnd;
   TKHexEditorSelection SelStart;
+  // Where applying the record works, whatever the selection: -1 for a caret record.
+  std::int64_t Position = -1;
 };
 
 // Whose selection and edit area the records copy.
@@ -74,7 +75,10 @@ class TKHexEditorChangeList {
   TKHexEditorChangeList& operator=(const TKHexEditorChangeList&) = delete;
   virtual ~TKHexEditorChangeList() = default;
 
-  virtual void AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted);
+  // Records a change made at position. After Reserve(n) the next n calls allocate nothing
+  // and cannot fail; otherwise a failure leaves the list as it was.
+  virtual void AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted, std::int64_t position = -1);
+  void Reserve(std::int32_t count);
   virtual void BeginGroup(TKHexEditorChangeKind kind);
   virtual void EndGroup();
   void JoinGroup(std::uint32_t group, TKHexEditorChangeKind groupKind);
@@ -96,18 +100,25 @@ class TKHexEditorChangeList {
   std::uint32_t Group() const { return group_; }
   std::int32_t GroupLevel() const { return groupLevel_; }
   TKHexEditorChangeKind GroupKind() const { return groupKind_; }
-  std::int32_t Count() const { return std::int32_t(items_.size()); }
-  const TKHexEditorChangeItem& Item(std::int32_t i) const { return *items_[std::size_t(i)]; }
+  std::int32_t Count() const { return std::int32_t(items_.size() - first_); }
+  const TKHexEditorChangeItem& Item(std::int32_t i) const { return *items_[first_ + std::size_t(i)]; }
 
   ChangeEvent OnChange;
 
  private:
   // Drops the oldest record, keeping the save point honest.
-  void DropOldest();
+  void DropOldest() noexcept;
+  TKHexEditorChangeItem& At(std::int32_t i) { return *items_[first_ + std::size_t(i)]; }
+  // A record for the end of the list: a reserved one when there is one.
+  std::unique_ptr<TKHexEditorChangeItem> NewItem();
 
   const TKHexEditorChangeSource& editor_;
   TKHexEditorChangeList* redoList_;
-  std::deque<std::unique_ptr<TKHexEditorChangeItem>> items_;  // the oldest leaves from the front
+  // The records from first_ on, oldest first; the oldest leave by moving first_, so that
+  // forgetting one costs nothing and reserved room stays reserved.
+  std::vector<std::unique_ptr<TKHexEditorChangeItem>> items_;
+  std::size_t first_ = 0;
+  std::vector<std::unique_ptr<TKHexEditorChangeItem>> spares_;  // made by Reserve
   std::uint32_t group_ = 0;
   std::int32_t groupLevel_ = 0;
   TKHexEditorChangeKind groupKind_ = ckCaretPos;
@@ -116,6 +127,18 @@ class TKHexEditorChangeList {
   std::int32_t limit_ = 1000;
   // The saved state can no longer be reached by undo, so the data differs from it.
   bool savePointLost_ = false;
+};
+
+// Keeps a group of a list open for the life of a scope, closed on every path.
+class TKChangeGroup {
+ public:
+  TKChangeGroup(TKHexEditorChangeList& list, TKHexEditorChangeKind kind) : list_(list) { list_.BeginGroup(kind); }
+  ~TKChangeGroup() { list_.EndGroup(); }
+  TKChangeGroup(const TKChangeGroup&) = delete;
+  TKChangeGroup& operator=(const TKChangeGroup&) = delete;
+
+ private:
+  TKHexEditorChangeList& list_;
 };
 
 }  // namespace dhe

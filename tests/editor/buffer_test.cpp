@@ -165,8 +165,7 @@ TEST(Buffer, SaveWritesAllBytesAndLeavesModifiedAndHistoryAlone) {
   const std::string name = dir.File("data.bin", std::string("\x00\xFFsome bytes\r\n", 14));
   TestEditor e;
   e.LoadFromFile(name);
-  e.InsertBytes(0, "X");
-  e.AddUndoByte(ckDeleteByte, 'X', true);
+  e.InsertRecorded(ckDeleteByte, 0, "X");
   ASSERT_TRUE(e.Modified());
   const std::string out = dir.Path() + "/out.bin";
   e.SaveToFile(out);
@@ -235,16 +234,20 @@ TEST(Buffer, InsertAndDeletePrimitives) {
   e.InsertData(0, {own.Data + 6, 5});
   EXPECT_EQ(text(), "worldhello world!");
 
+  // Ranges that do not fit the data change nothing and record nothing.
   struct Case {
     std::int64_t at, count;
   };
   for (const Case c : {Case{-1, 1}, Case{0, 0}, Case{0, -3}, Case{16, 2}, Case{0, 18}, Case{5, INT64_MAX}}) {
-    e.DeleteBytes(c.at, c.count);
+    EXPECT_FALSE(e.DeleteRecorded(ckInsertBytes, c.at, c.count)) << c.at << "," << c.count;
     EXPECT_EQ(text(), "worldhello world!") << c.at << "," << c.count;
   }
-  e.DeleteBytes(5, 6);
+  EXPECT_FALSE(e.InsertRecorded(ckDeleteBytes, 18, "x"));
+  EXPECT_FALSE(e.OverwriteRecorded(ckDeleteByte, 17, "x"));
+  EXPECT_FALSE(e.UndoList().HasChanges());
+  EXPECT_TRUE(e.DeleteRecorded(ckInsertBytes, 5, 6));
   EXPECT_EQ(text(), "worldworld!");
-  e.DeleteBytes(0, 11);
+  EXPECT_TRUE(e.DeleteRecorded(ckInsertBytes, 0, 11));
   EXPECT_TRUE(e.Empty());
   EXPECT_EQ(e.DataSize(), 0);
 }

@@ -9,17 +9,23 @@
 
 namespace dhe::test {
 
-// Opens the internal primitives and the recording operations to tests.
+// Opens the mutation path to tests, and records changes in the undo list without changing
+// any byte, for tests of the lists themselves.
 class TestEditor : public TKHexEditor {
  public:
-  using TKCustomHexEditor::AddUndoByte;
-  using TKCustomHexEditor::AddUndoBytes;
   using TKCustomHexEditor::AddUndoCaretPos;
-  using TKCustomHexEditor::AddUndoString;
-  using TKCustomHexEditor::DeleteBytes;
-  using TKCustomHexEditor::InsertBytes;
-  void InsertBytes(std::int64_t at, const std::string& s) {
-    TKCustomHexEditor::InsertBytes(at, reinterpret_cast<const std::uint8_t*>(s.data()), std::int64_t(s.size()));
+  using TKCustomHexEditor::DeleteRecorded;
+  using TKCustomHexEditor::InsertRecorded;
+  using TKCustomHexEditor::OverwriteRecorded;
+  void AddUndoByte(TKHexEditorChangeKind kind, std::uint8_t value, bool inserted) {
+    UndoList().AddChange(kind, std::string(1, char(value)), inserted, SelEnd().Index);
+  }
+  void AddUndoBytes(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count) {
+    if (count <= 0 || Empty()) return;
+    UndoList().AddChange(kind, std::string(reinterpret_cast<const char*>(Data().Data + at), std::size_t(count)), true, at);
+  }
+  void AddUndoString(TKHexEditorChangeKind kind, const std::string& text) {
+    if (!text.empty()) UndoList().AddChange(kind, text, true, SelEnd().Index);
   }
 };
 
