@@ -321,8 +321,10 @@ bool TQtControlHost::event(QEvent* event) {
 
 void TQtControlHost::keyPressEvent(QKeyEvent* event) {
   const std::u32string typed = TypedCharacters(event->text(), event->modifiers());
+  // Every press reaches the key hook, with 0 for a key that has no code: only the character of
+  // the very key that ran a command may be swallowed.
   std::uint16_t key = VirtualKeyOf(event->key());
-  if (key != 0) control_->KeyDown(key, ShiftStateOf(event->modifiers()));
+  control_->KeyDown(key, ShiftStateOf(event->modifiers()));
   for (char32_t ch : typed) control_->KeyPress(ch);
   event->accept();
 }

@@ -11,7 +11,7 @@
 
 namespace dhe {
 
-// The virtual key code of a Qt key, or 0 for a key the key table has no code for.
+// The virtual key code of a Qt key, or 0 for a key that has none (accented letters, say).
 std::uint16_t VirtualKeyOf(int qtKey);
 
 // Shift bit 0, Alt bit 1, Ctrl bit 2.

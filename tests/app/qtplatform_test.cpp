@@ -29,6 +29,7 @@ TEST(QtKeys, MapToTheKeyTable) {
       {Qt::Key_End, 35},    {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
       {Qt::Key_Backspace, 8}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},  {Qt::Key_Escape, 27},  {Qt::Key_Tab, 9},
       {Qt::Key_Backtab, 9}, {Qt::Key_A, 65},        {Qt::Key_Z, 90},      {Qt::Key_0, 48},       {Qt::Key_9, 57},
+      {Qt::Key_Period, 0xBE}, {Qt::Key_Comma, 0xBC}, {Qt::Key_Minus, 0xBD}, {Qt::Key_Slash, 0xBF},
       {Qt::Key_Launch0, 0}, {Qt::Key_Eacute, 0},
   };
   for (const auto& [qt, code] : cases) EXPECT_EQ(dhe::VirtualKeyOf(qt), code) << std::hex << qt;
