@@ -46,6 +46,11 @@ void TKByteBlock::Grow(std::int64_t needed) {
   capacity_ = capacity;
 }
 
+void TKByteBlock::Reserve(std::int64_t size) {
+  // No block yet stays no block: whether there is one is part of what the editor shows.
+  if (data_ && size > capacity_) Grow(size);
+}
+
 void TKByteBlock::Insert(std::int64_t at, const std::uint8_t* bytes, std::int64_t count) {
   if (at < 0 || at > size_ || count <= 0 || !bytes) return;
   // Bytes taken from this very block would move with it.

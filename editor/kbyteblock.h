@@ -30,6 +30,9 @@ class TKByteBlock {
   // out, EKOutOfMemory leaves the block as it was. The bytes may lie inside the block itself.
   // Never allocates while the spare room is large enough.
   void Insert(std::int64_t at, const std::uint8_t* bytes, std::int64_t count);
+  // Makes room in an allocated block for size bytes, so that inserting up to there cannot run
+  // out of memory; the block is unchanged when this fails.
+  void Reserve(std::int64_t size);
   // Removes count bytes from position at. The memory stays, so that putting the same bytes back
   // cannot run out of it; Trim gives it back.
   void Erase(std::int64_t at, std::int64_t count) noexcept;

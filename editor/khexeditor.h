@@ -298,6 +298,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
   // The first line and the number of lines the print range covers.
   void PrintLines(std::int64_t& first, std::int64_t& lines);
+  // The command itself, inside the common frame.
+  bool DispatchCommand(TKEditCommand command, void* argument);
   // The commands of each concern; each returns the command's result.
   bool ExecuteMovement(TKEditCommand command, void* argument);
   bool ExecuteScroll(TKEditCommand command);

@@ -51,14 +51,15 @@ bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
       ExecuteCommand(ecClearSelection);
       return true;
     case ecPaste: {
+      const std::string text = clipboard.HasFormat() ? clipboard.Text() : std::string();
+      block_.Reserve(block_.Size() + std::int64_t(text.size()));
       if (SelLength().Index > 0) {
         ExecuteCommand(ecClearSelection);
         CollapseToStart();
       }
-      if (!clipboard.HasFormat()) return true;
-      std::string text = clipboard.Text();
       if (text.empty()) return true;
-      if (editArea_ == eaDigits && ExecuteCommand(ecInsertDigits, &text)) {
+      std::string argument = text;
+      if (editArea_ == eaDigits && ExecuteCommand(ecInsertDigits, &argument)) {
         // The caret goes past what was pasted.
         std::int64_t digits = 0;
         for (const char c : text) digits += (c != ' ' && c != '\t') ? 1 : 0;
@@ -71,7 +72,7 @@ bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
         SelectionChanged(true, true);
         return true;
       }
-      ExecuteCommand(ecInsertString, &text);
+      ExecuteCommand(ecInsertString, &argument);
       selEnd_ = {selEnd_.Index + std::int64_t(text.size()), 0};
       SelectionChanged(true, true);
       return true;

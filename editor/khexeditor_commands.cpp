@@ -8,11 +8,30 @@ namespace dhe {
 bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
   if (!CommandEnabled(command)) return false;
   if (!argument && CommandTakesArgument(command)) return false;
-  bool result = true;
   const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
   // Every movement leaves a caret record; a run of them keeps the first.
   if (command >= ecLeft && command <= ecSelGotoXY) AddUndoCaretPos(false);
 
+  bool result;
+  try {
+    result = DispatchCommand(command, argument);
+  } catch (...) {
+    // A command stopped part-way by an error still leaves positions a command can work from.
+    KeepSelectionInArea();
+    Invalidate();
+    throw;
+  }
+
+  // With an empty selection before and after, the system caret shows a move by itself.
+  const bool wasEmpty = oldStart == oldEnd;
+  const bool isEmpty = selStart_ == selEnd_;
+  const bool moved = oldStart != selStart_ || oldEnd != selEnd_;
+  if (!(wasEmpty && isEmpty && (HasState(elCaretCreated) || !HasDrawStyle(edInactiveCaret) || !moved))) Invalidate();
+  return result;
+}
+
+bool TKCustomHexEditor::DispatchCommand(TKEditCommand command, void* argument) {
+  bool result = true;
   switch (command) {
     case ecLeft: case ecRight: case ecUp: case ecDown: case ecLineStart: case ecLineEnd:
     case ecWordLeft: case ecWordRight: case ecPageUp: case ecPageDown: case ecPageLeft: case ecPageRight:
@@ -55,12 +74,6 @@ bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
     default:
       break;  // ecNone, ecInsertNewLine and unknown numbers do nothing
   }
-
-  // With an empty selection before and after, the system caret shows a move by itself.
-  const bool wasEmpty = oldStart == oldEnd;
-  const bool isEmpty = selStart_ == selEnd_;
-  const bool moved = oldStart != selStart_ || oldEnd != selEnd_;
-  if (!(wasEmpty && isEmpty && (HasState(elCaretCreated) || !HasDrawStyle(edInactiveCaret) || !moved))) Invalidate();
   return result;
 }
 

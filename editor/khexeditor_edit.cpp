@@ -33,6 +33,8 @@ bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
     case ecInsertString: {
       const std::string& text = *static_cast<const std::string*>(argument);
       if (text.empty()) return false;
+      // Room first: a selection is not deleted for an insertion that cannot happen.
+      block_.Reserve(block_.Size() + std::int64_t(text.size()));
       TKChangeGroup group(*undoList_, ckInsertBytes);
       if (SelLength().Index > 0) {
         ExecuteCommand(ecClearSelectedBytes);
@@ -61,6 +63,8 @@ bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
 }
 
 void TKCustomHexEditor::InsertChar(std::int32_t value) {
+  // Room first when a byte may be inserted: a selection is not deleted for nothing.
+  if (!OverwriteMode() || SelLength().Index > 0 || selEnd_.Index >= block_.Size()) block_.Reserve(block_.Size() + 1);
   TKChangeGroup group(*undoList_, ckInsertByte);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);  // typing replaces the selection
   ValidateSelection(selEnd_, editArea_);
@@ -84,6 +88,7 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   std::vector<std::int32_t> values;
   // Blanks alone carry no digit: inserting them would only put a zero byte at the end.
   if (!HexDigitValues(text, values) || values.empty()) return false;
+  block_.Reserve(block_.Size() + std::int64_t(values.size() / 2) + 2);
   TKChangeGroup group(*undoList_, ckInsertDigits);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);
   ValidateSelection(selEnd_, editArea_);

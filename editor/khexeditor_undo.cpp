@@ -71,27 +71,53 @@ void TKCustomHexEditor::ReplayRecord(TKHexEditorChangeList& from, TKHexEditorCha
 
 void TKCustomHexEditor::Replay(bool undo) {
   TKHexEditorChangeList& from = undo ? *undoList_ : *redoList_;
+  TKHexEditorChangeList& to = undo ? *redoList_ : *undoList_;
+  const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
+  const TKHexEditorArea oldArea = editArea_;
   TKHexEditorChangeItem* item = from.PopChange();
   const TKHexEditorChangeItem* first = item;
   JoinedGroup joined(*redoList_);
-  while (item) {
-    ReplayRecord(from, *item, undo);
-    if (item->Kind != ckCaretPos) BytesChanged();
-    selEnd_ = item->SelEnd;
-    selStart_ = item->SelStart;
-    editArea_ = item->EditArea;
-    ValidateEditArea();
-    SelectionChanged(false, false);
-    if (item->Kind != ckCaretPos) DoChange();
+  int replayed = 0;
+  try {
+    while (item) {
+      ReplayRecord(from, *item, undo);
+      ++replayed;
+      if (item->Kind != ckCaretPos) {
+        AdjustScrollBars();
+        Invalidate();
+      }
+      selEnd_ = item->SelEnd;
+      selStart_ = item->SelStart;
+      editArea_ = item->EditArea;
+      ValidateEditArea();
+      SelectionChanged(false, false);
+      if (item->Kind != ckCaretPos) DoChange();
 
-    TKHexEditorChangeItem* next = from.PopChange();
-    if (!next) break;
-    if (!SameStep(*item, *next, *first, HasOption(eoGroupUndo))) {
-      from.UnpopChange();
-      break;
+      TKHexEditorChangeItem* next = from.PopChange();
+      if (!next) break;
+      if (!SameStep(*item, *next, *first, HasOption(eoGroupUndo))) {
+        from.UnpopChange();
+        break;
+      }
+      item = next;
     }
-    item = next;
+  } catch (...) {
+    // One step is all or nothing: the records replayed so far go back, through the opposite
+    // list's records, into memory the block still holds, so this cannot run out of memory.
+    for (; replayed > 0; --replayed) {
+      // The newest record of the other list undoes what its counterpart did.
+      ApplyRecord(*to.PopChange());
+      from.UnpopChange();
+    }
+    selStart_ = oldStart;
+    selEnd_ = oldEnd;
+    editArea_ = oldArea;
+    AdjustScrollBars();
+    SelectionChanged(false, false);
+    DoChange();
+    throw;
   }
+  block_.Trim();
   if (!CaretInView()) ExecuteCommand(ecScrollCenter);
 }
 

@@ -1,12 +1,16 @@
-// Long random command sequences against a plain model of the bytes. After every step the bytes
-// match the model; undoing everything gives back the starting bytes and selection; redoing
-// everything gives back the final bytes.
+// Long random command sequences against a plain model of the bytes, with allocations failing
+// at random steps, bytes inserted without a record, and saves. After every step the bytes match
+// the model, Modified tells the truth, undoing everything gives back the bytes as they were
+// after the history was last emptied, and redoing everything gives back the newest bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "platform/headless/headlesshost.h"
+#include "platform/kerrors.h"
 #include "support/editorfixture.h"
+#include "support/failingallocations.h"
 
 namespace dhe::test {
 namespace {
@@ -55,10 +59,11 @@ class ModelCheck {
     host_.Attach(e_);
     host_.SetFocus();
     e_.SetUndoLimit(10000);
+    if (seed % 2 == 0) e_.SetOptions(TKEditOptions(e_.Options() | EditOptionBit(eoUndoAfterSave)));
     B start(std::size_t(rng_() % 41));
     for (auto& x : start) x = std::uint8_t(rng_());
     Fill(e_, start);
-    model_ = start;
+    model_ = saved_ = start;
     states_ = {start};
   }
 
@@ -66,12 +71,29 @@ class ModelCheck {
     const TKHexEditorSelection startSel = e_.SelStart(), startEnd = e_.SelEnd();
     for (int i = 0; i < steps; ++i) {
       SCOPED_TRACE("step " + std::to_string(i));
-      Step();
-      ASSERT_EQ(Bytes(e_), model_) << last_;
+      const B before = model_;
+      const bool failed = StepWithFailures();
+      if (::testing::Test::HasFatalFailure()) return;
+      if (failed) {
+        // A command that ran out of memory kept what its earlier records describe.
+        model_ = Bytes(e_);
+        if (model_ != before) Changed();
+      } else {
+        ASSERT_EQ(Bytes(e_), model_) << last_;
+      }
       ASSERT_TRUE(e_.SelectionValid(e_.SelEnd(), e_.EditArea())) << last_;
       ASSERT_TRUE(e_.SelectionValid(e_.SelStart(), e_.EditArea())) << last_;
       ASSERT_EQ(e_.DataSize(), std::int64_t(model_.size()));
+      if (model_ != before && !notAnEdit_) {
+        ASSERT_TRUE(e_.Modified()) << last_ << ": changed bytes are not modified";
+      }
+      // (Below a save point kept in the history, undone positions do not count as changes.)
+      if (!e_.Modified() && !e_.HasOption(eoUndoAfterSave)) {
+        ASSERT_EQ(model_, saved_) << last_ << ": unmodified, yet not the saved bytes";
+      }
+      CheckHistory();
     }
+    if (cleared_) return;  // the start is no longer reachable: the history was emptied since
     // Whatever is still undone at the end is part of the history that redo gives back.
     int guard = 0;
     while (e_.CommandEnabled(ecRedo) && ++guard < 100000) e_.ExecuteCommand(ecRedo);
@@ -85,6 +107,51 @@ class ModelCheck {
   }
 
  private:
+  // Redo everything, undo everything, redo everything, then undo back to where the step left
+  // the editor: the ends are the newest bytes and those after the last emptying of the history.
+  void CheckHistory() {
+    const B now = Bytes(e_);
+    const bool modified = e_.Modified();
+    const std::int32_t index = e_.UndoList().Index();
+    int redone = 0;
+    while (e_.CommandEnabled(ecRedo) && redone < 100000) redone += e_.ExecuteCommand(ecRedo) ? 1 : 0;
+    const B final = Bytes(e_);
+    for (int guard = 0; e_.CommandEnabled(ecUndo) && guard < 100000; ++guard) e_.ExecuteCommand(ecUndo);
+    ASSERT_EQ(Bytes(e_), states_.front()) << last_ << ": undo of everything";
+    if (!e_.HasOption(eoUndoAfterSave)) {
+      ASSERT_EQ(e_.Modified(), modifiedAtBase_) << last_ << ": Modified at the start";
+    }
+    for (int guard = 0; e_.CommandEnabled(ecRedo) && guard < 100000; ++guard) e_.ExecuteCommand(ecRedo);
+    ASSERT_EQ(Bytes(e_), final) << last_ << ": redo of everything";
+    for (int i = 0; i < redone; ++i) e_.ExecuteCommand(ecUndo);
+    ASSERT_EQ(Bytes(e_), now) << last_ << ": back where the step left it";
+    ASSERT_EQ(e_.UndoList().Index(), index) << last_;
+    ASSERT_EQ(e_.Modified(), modified) << last_;
+  }
+
+  // One step, with the block's allocations failing from a random point on now and then.
+  // True when the step ran out of memory.
+  bool StepWithFailures() {
+    notAnEdit_ = false;
+    std::optional<FailingAllocations> failing;
+    if (Pick(6) == 0) failing.emplace(1 + Pick(3));
+    try {
+      Step();
+    } catch (const EKOutOfMemory&) {
+      if (!failing) ADD_FAILURE() << last_ << ": out of memory with memory to spare";
+      last_ += " (out of memory)";
+      return true;
+    }
+    return false;
+  }
+
+  // The history is emptied: its start is the present bytes.
+  void HistoryCleared() {
+    states_ = {model_};
+    current_ = 0;
+    cleared_ = true;
+  }
+
   int Pick(int n) { return int(rng_() % std::uint32_t(n)); }
 
   TKHexEditorSelection Lo() const { return e_.SelectionStartOrdered(); }
@@ -107,7 +174,7 @@ class ModelCheck {
 
   void Step() {
     const B before = model_;
-    switch (Pick(14)) {
+    switch (Pick(16)) {
       case 0: case 1: case 2: {  // a typed character through the character hook
         const TKHexEditorArea area = e_.EditArea();
         if (area != eaDigits && area != eaText) break;
@@ -229,6 +296,7 @@ class ModelCheck {
       case 8: case 9: {  // undo or redo
         const bool undo = Pick(2) == 0;
         last_ = undo ? "undo" : "redo";
+        notAnEdit_ = true;
         if (!e_.ExecuteCommand(undo ? ecUndo : ecRedo)) return;
         // The bytes are one of the states the history passed through.
         const B now = Bytes(e_);
@@ -263,6 +331,31 @@ class ModelCheck {
         last_ = "mode";
         e_.ExecuteCommand(ecToggleMode);
         break;
+      case 14: {  // bytes put in without a record
+        std::string text(std::size_t(1 + Pick(4)), '\0');
+        for (char& c : text) c = char(Pick(256));
+        const std::int64_t at = Pick(int(model_.size()) + 2) - 1;  // -1 appends
+        last_ = "insert data at " + std::to_string(at);
+        const bool wasModified = e_.Modified();
+        e_.InsertString(at, text);
+        model_.insert(at < 0 ? model_.end() : model_.begin() + at, text.begin(), text.end());
+        HistoryCleared();
+        // Into unmodified data the bytes arrive as if loaded with it.
+        if (!wasModified) saved_ = model_;
+        modifiedAtBase_ = wasModified;
+        notAnEdit_ = true;
+        return;
+      }
+      case 15:  // a save
+        if (Pick(3) != 0) break;
+        last_ = "save";
+        e_.SetModified(false);
+        saved_ = model_;
+        if (!e_.HasOption(eoUndoAfterSave)) {
+          HistoryCleared();
+          modifiedAtBase_ = false;
+        }
+        return;
     }
     if (model_ != before) Changed();
   }
@@ -271,13 +364,17 @@ class ModelCheck {
   TestEditor e_;
   THeadlessHost host_{700, 400};
   B model_;
+  B saved_;                      // the bytes as last saved
+  bool modifiedAtBase_ = false;  // Modified where the history starts
+  bool cleared_ = false;
+  bool notAnEdit_ = false;  // the step changed bytes without an edit: undo, redo, unrecorded bytes
   std::vector<B> states_;
   std::int64_t current_ = 0;
   std::string last_;
 };
 
 TEST(ModelCheck, RandomEditingMatchesThePlainModel) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 50; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ModelCheck check(seed);
     check.Run(500);
