@@ -1,7 +1,8 @@
 // Key presses, typed characters, mouse points and command numbers on an editor in a headless
-// window. After each step both selection ends are valid and commands that do not edit keep
-// the size; at the end, undoing everything gives back the starting bytes (unless the undo list
-// filled up and forgot its oldest records).
+// window, with the block's allocations failing from a point the input chooses now and then,
+// and commands now and then run without their argument. After each step both selection ends
+// are valid and commands that do not edit keep the size; at the end, undoing everything gives
+// back the starting bytes (unless the undo list filled up and forgot its oldest records).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "editor/khexeditor.h"
 #include "platform/headless/headlesshost.h"
+#include "platform/kerrors.h"
 
 namespace {
 
@@ -38,6 +40,20 @@ bool Edits(dhe::TKEditCommand c) {
          c == ecReplace;
 }
 
+// Allocations fail from the n-th on while it lives; 0 lets every one through.
+class FailingFrom {
+ public:
+  explicit FailingFrom(int n) {
+    if (n > 0) dhe::SetAllocationHook([this, n](std::size_t) { return ++seen_ < n; });
+  }
+  ~FailingFrom() { dhe::SetAllocationHook(nullptr); }
+  FailingFrom(const FailingFrom&) = delete;
+  FailingFrom& operator=(const FailingFrom&) = delete;
+
+ private:
+  int seen_ = 0;
+};
+
 void CheckEnd(const dhe::TKCustomHexEditor& e, const dhe::TKHexEditorSelection& s) {
   dhe::TKHexEditorSelection v = s;
   e.ValidateSelection(v, e.EditArea());
@@ -64,61 +80,68 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < 400 && in.More(); ++step) {
     const std::int64_t before = e.DataSize();
     bool mayEdit = true;
-    switch (in.Int(6)) {
-      case 0: {
-        std::uint16_t key = keys[in.Int(int(std::size(keys)))];
-        static_cast<dhe::TKCustomControl&>(e).KeyDown(key, in.Byte() & dhe::ssKeyMask);
-        break;
-      }
-      case 1: {
-        char32_t ch = in.Byte();
-        static_cast<dhe::TKCustomControl&>(e).KeyPress(ch);
-        break;
-      }
-      case 2: {
-        const int x = in.Int(250) * 4 - 100, y = in.Int(200) * 3 - 100;
-        auto& c = static_cast<dhe::TKCustomControl&>(e);
-        switch (in.Int(4)) {
-          case 0: c.MouseDown(dhe::TKMouseButton::mbLeft, in.Byte() & dhe::ssShift, x, y); break;
-          case 1: c.MouseMove(dhe::ssLeft, x, y); break;
-          case 2: c.MouseUp(dhe::TKMouseButton::mbLeft, 0, x, y); break;
-          default: c.MouseWheel(in.Byte() & dhe::ssCtrl, in.Int(481) - 240, {x, y}); break;
+    const int failFrom = in.Int(8) == 0 ? 1 + in.Int(3) : 0;
+    FailingFrom failing(failFrom);
+    try {
+      switch (in.Int(6)) {
+        case 0: {
+          std::uint16_t key = keys[in.Int(int(std::size(keys)))];
+          static_cast<dhe::TKCustomControl&>(e).KeyDown(key, in.Byte() & dhe::ssKeyMask);
+          break;
         }
-        mayEdit = false;
-        break;
+        case 1: {
+          char32_t ch = in.Byte();
+          static_cast<dhe::TKCustomControl&>(e).KeyPress(ch);
+          break;
+        }
+        case 2: {
+          const int x = in.Int(250) * 4 - 100, y = in.Int(200) * 3 - 100;
+          auto& c = static_cast<dhe::TKCustomControl&>(e);
+          switch (in.Int(4)) {
+            case 0: c.MouseDown(dhe::TKMouseButton::mbLeft, in.Byte() & dhe::ssShift, x, y); break;
+            case 1: c.MouseMove(dhe::ssLeft, x, y); break;
+            case 2: c.MouseUp(dhe::TKMouseButton::mbLeft, 0, x, y); break;
+            default: c.MouseWheel(in.Byte() & dhe::ssCtrl, in.Int(481) - 240, {x, y}); break;
+          }
+          mayEdit = false;
+          break;
+        }
+        case 3:
+          host.timers.TickAll();
+          mayEdit = false;
+          break;
+        case 4: {
+          const dhe::TKEditCommand c = dhe::TKEditCommand(in.Int(70));
+          mayEdit = Edits(c);
+          dhe::TKPoint point{in.Int(250) * 4 - 100, in.Int(200) * 3 - 100};
+          std::int32_t value = in.Byte();
+          std::string text = in.Text();
+          dhe::TKEditSearchData search;
+          search.TextToFind = in.Text();
+          search.TextToReplace = in.Text();
+          search.Options = dhe::TKEditSearchOptions(in.Byte() | (in.Byte() << 8)) &
+                           ~dhe::SearchOptionBit(dhe::esoPromptReplace);
+          search.SelStart = in.Int(90) - 10;
+          search.SelEnd = in.Int(90) - 10;
+          void* argument = nullptr;
+          if (c == dhe::ecGotoXY || c == dhe::ecSelGotoXY) argument = &point;
+          if (c == dhe::ecInsertChar) argument = &value;
+          if (c == dhe::ecInsertDigits || c == dhe::ecInsertString) argument = &text;
+          if (c == dhe::ecSearch || c == dhe::ecReplace) argument = &search;
+          if (in.Int(16) == 0) argument = nullptr;
+          e.ExecuteCommand(c, argument);
+          break;
+        }
+        default: {
+          host.clipboard.SetText(in.Text());
+          const int areaStyles = in.Int(8);
+          if (areaStyles == 0) e.SetDrawStyles(dhe::TKHexEditorDrawStyles(e.DrawStyles() ^ (1u << in.Int(3))));
+          mayEdit = false;
+          break;
+        }
       }
-      case 3:
-        host.timers.TickAll();
-        mayEdit = false;
-        break;
-      case 4: {
-        const dhe::TKEditCommand c = dhe::TKEditCommand(in.Int(70));
-        mayEdit = Edits(c);
-        dhe::TKPoint point{in.Int(250) * 4 - 100, in.Int(200) * 3 - 100};
-        std::int32_t value = in.Byte();
-        std::string text = in.Text();
-        dhe::TKEditSearchData search;
-        search.TextToFind = in.Text();
-        search.TextToReplace = in.Text();
-        search.Options = dhe::TKEditSearchOptions(in.Byte() | (in.Byte() << 8)) &
-                         ~dhe::SearchOptionBit(dhe::esoPromptReplace);
-        search.SelStart = in.Int(90) - 10;
-        search.SelEnd = in.Int(90) - 10;
-        void* argument = nullptr;
-        if (c == dhe::ecGotoXY || c == dhe::ecSelGotoXY) argument = &point;
-        if (c == dhe::ecInsertChar) argument = &value;
-        if (c == dhe::ecInsertDigits || c == dhe::ecInsertString) argument = &text;
-        if (c == dhe::ecSearch || c == dhe::ecReplace) argument = &search;
-        e.ExecuteCommand(c, argument);
-        break;
-      }
-      default: {
-        host.clipboard.SetText(in.Text());
-        const int areaStyles = in.Int(8);
-        if (areaStyles == 0) e.SetDrawStyles(dhe::TKHexEditorDrawStyles(e.DrawStyles() ^ (1u << in.Int(3))));
-        mayEdit = false;
-        break;
-      }
+    } catch (const dhe::EKOutOfMemory&) {
+      if (failFrom == 0) std::abort();  // out of memory with memory to spare
     }
     CheckEnd(e, e.SelStart());
     CheckEnd(e, e.SelEnd());
