@@ -13,6 +13,7 @@
 #include "editor/keditcommon.h"
 #include "editor/khexeditorchanges.h"
 #include "editor/khexeditorcolors.h"
+#include "editor/khexeditorlayout.h"
 #include "editor/khexeditortypes.h"
 #include "platform/kcanvas.h"
 #include "platform/kcustomcontrol.h"
@@ -24,31 +25,8 @@ namespace dhe {
 enum TKHexEditorAddressMode : std::uint8_t { eamDec, eamHex };
 enum TKEditDisabledDrawStyle : std::uint8_t { eddBright, eddGrayed, eddNormal };
 
-// Draw styles: a set, element n is bit n.
-enum TKHexEditorDrawStyle : std::uint8_t {
-  edAddress, edDigits, edText, edHorzLines, edInactiveCaret, edSeparators, edVertLines, edSingleBkGnd,
-};
-using TKHexEditorDrawStyles = std::uint8_t;
-constexpr TKHexEditorDrawStyles DrawStyleBit(TKHexEditorDrawStyle s) { return TKHexEditorDrawStyles(1u << s); }
-constexpr TKHexEditorDrawStyles kDefaultDrawStyles = DrawStyleBit(edAddress) | DrawStyleBit(edDigits) |
-                                                     DrawStyleBit(edText) | DrawStyleBit(edInactiveCaret) |
-                                                     DrawStyleBit(edSeparators);
-
 using TKEditCharMapping = std::array<char, 256>;
 TKEditCharMapping DefaultCharMapping();
-
-// Widths of one line's parts in character cells, and the line count.
-struct TKHexEditorColumnWidths {
-  std::int32_t AddressChars = 0;
-  std::int32_t AddressRightSpacing = 0;
-  std::int32_t DigitChars = 0;
-  std::int32_t DigitsLeftSpacing = 0;
-  std::int32_t DigitsRightSpacing = 0;
-  std::int32_t TextChars = 0;
-  std::int32_t TextLeftSpacing = 0;
-  std::int32_t TotalChars = 0;
-  std::int64_t Lines = 0;
-};
 
 // What DrawLines paints from.
 struct TKHexEditorPaintParams {
@@ -211,6 +189,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   virtual void DrawLines(const TKHexEditorPaintParams& params);
   virtual bool EditorFocused() const;
   void Paint(Canvas& canvas) override;
+  // The geometry of the view as it stands.
+  TKHexEditorLayout Layout() const;
   virtual void GetColumnWidths(TKHexEditorColumnWidths& widths) const;
   TKHexEditorColumnWidths ColumnWidths() const;
   std::int64_t LineCount() const;
@@ -232,7 +212,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   virtual std::int32_t HorzPageBytes() const;
   virtual void UpdateMouseCursor();
   void FocusIfPossible();
-  void ScrollTo(TKScrollBarKind bar, std::int32_t code, std::int64_t amount, bool update);
+  // Moves the view as the code asks; `amount` is read by skByAmount only.
+  void ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::int64_t amount, bool update);
   void ScrollBy(std::int64_t columns, std::int64_t lines, bool update);
   bool CaretInView() const;
 
@@ -280,7 +261,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   bool MouseWheel(TKShiftState shift, int delta, TKPoint pos) override;
   void FocusGot() override;
   void FocusLost() override;
-  void ScrollBarAction(TKScrollBarKind bar, int code, int pos) override;
+  void ScrollBarAction(TKScrollBarKind bar, TKScrollCode code, int pos) override;
   void SetMouseCursorAt(int x, int y) override;
   void SystemColorsChanged() override;
   void WindowCreated() override;

@@ -51,7 +51,7 @@ void TKCustomHexEditor::FocusLost() {
   ExecuteCommand(ecLostFocus);
 }
 
-void TKCustomHexEditor::ScrollBarAction(TKScrollBarKind bar, int code, int pos) {
+void TKCustomHexEditor::ScrollBarAction(TKScrollBarKind bar, TKScrollCode code, int pos) {
   FocusIfPossible();
   ScrollTo(bar, code, pos, true);
 }

@@ -1,9 +1,7 @@
-// The view: font metrics, column widths, view properties, the point/position conversions,
-// the scroll position and scroll bars, the caret, and the window hooks.
+// The view: font metrics, the view properties, the geometry of the view as it stands (worked
+// out by TKHexEditorLayout), the scroll position and scroll bars, the caret, and the window hooks.
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <cstdlib>
 
 #include "editor/khexeditor.h"
 #include "platform/kscreen.h"
@@ -13,13 +11,6 @@ namespace dhe {
 namespace {
 
 int ClampToInt(std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
-
-// Division rounding towards minus infinity.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 }  // namespace
 
@@ -34,29 +25,30 @@ TKEditCharMapping DefaultCharMapping() {
 void TKCustomHexEditor::MeasureFont() {
   const TKFontMetrics m = Screen().MeasureFont(font_);
   charExtra_ = 2 * charSpacing_ + (m.AveCharWidth % 2 != 0 ? 1 : 0);
-  charWidth_ = m.AveCharWidth + charExtra_;
-  lineHeight_ = lineHeightPercent_ * m.Height / 100;
+  charWidth_ = std::max(1, m.AveCharWidth + charExtra_);  // a font of no width still gets cells
+  // Lines lower than one pixel would leave nothing to scroll or hit by.
+  lineHeight_ = std::max(1, lineHeightPercent_ * m.Height / 100);
   fontEmHeight_ = m.EmHeight;
 }
 
-void TKCustomHexEditor::GetColumnWidths(TKHexEditorColumnWidths& w) const {
-  const bool address = HasDrawStyle(edAddress), digits = HasDrawStyle(edDigits), text = HasDrawStyle(edText);
-  w = {};
-  if (address) w.AddressChars = std::int32_t(addressPrefix_.size()) + addressSize_;
-  if (address && (digits || text)) w.AddressRightSpacing = areaSpacing_;
-  if (digits) {
-    w.DigitChars = 2 * lineSize_ + lineSize_ / digitGrouping_ - (lineSize_ % digitGrouping_ == 0 ? 1 : 0);
-    if (address) w.DigitsLeftSpacing = areaSpacing_;
-    if (text) w.DigitsRightSpacing = areaSpacing_;
-  }
-  if (text) {
-    w.TextChars = lineSize_;
-    if (address || digits) w.TextLeftSpacing = areaSpacing_;
-  }
-  w.TotalChars = w.AddressChars + w.AddressRightSpacing + w.DigitsLeftSpacing + w.DigitChars +
-                 w.DigitsRightSpacing + w.TextChars + w.TextLeftSpacing;
-  w.Lines = (address || digits || text) ? LineCount() : 0;
+TKHexEditorLayout TKCustomHexEditor::Layout() const {
+  TKHexEditorGrid g;
+  g.LineSize = lineSize_;
+  g.DigitGrouping = digitGrouping_;
+  g.AddressChars = std::int32_t(addressPrefix_.size()) + addressSize_;
+  g.AreaSpacing = areaSpacing_;
+  g.DrawStyles = drawStyles_;
+  g.CharWidth = charWidth_;
+  g.LineHeight = lineHeight_;
+  g.DataSize = block_.Size();
+  g.TopLine = topLine_;
+  g.LeftChar = leftChar_;
+  g.ClientWidth = ClientWidth();
+  g.ClientHeight = ClientHeight();
+  return TKHexEditorLayout(g);
 }
+
+void TKCustomHexEditor::GetColumnWidths(TKHexEditorColumnWidths& w) const { w = Layout().Widths(); }
 
 TKHexEditorColumnWidths TKCustomHexEditor::ColumnWidths() const {
   TKHexEditorColumnWidths w;
@@ -64,7 +56,7 @@ TKHexEditorColumnWidths TKCustomHexEditor::ColumnWidths() const {
   return w;
 }
 
-std::int64_t TKCustomHexEditor::LineCount() const { return (block_.Size() + lineSize_) / lineSize_; }
+std::int64_t TKCustomHexEditor::LineCount() const { return Layout().LineCount(); }
 
 // ---- View properties ----
 
@@ -181,103 +173,13 @@ void TKCustomHexEditor::SetColors(const TKHexEditorColors& value) {
 
 void TKCustomHexEditor::PointToSelection(TKHexEditorSelection& sel, TKPoint point, bool keepArea,
                                          TKHexEditorArea& area) const {
-  const std::int64_t cw = charWidth_, lh = lineHeight_, ls = lineSize_, dg = digitGrouping_;
-  const std::int64_t half = cw / 2;
-  const TKHexEditorColumnWidths w = ColumnWidths();
-  sel = {-1, 0};
-  const std::int64_t x = point.X + std::int64_t(leftChar_) * cw;
-  std::int64_t line = point.Y / lh + topLine_;
-  if (keepArea)
-    line = std::clamp<std::int64_t>(line, 0, LineCount() - 1);
-  else
-    area = eaNone;
-
-  [&] {
-    if (line >= LineCount()) return;
-    std::int64_t left = 0;
-    // Address area.
-    if (HasDrawStyle(edAddress)) {
-      const std::int64_t end = left + std::int64_t(w.AddressChars + w.AddressRightSpacing) * cw;
-      if (!keepArea || area == eaAddress) {
-        if (left <= x && x < end) {
-          sel = {line * ls, 0};
-          area = eaAddress;
-        } else if (area == eaAddress) {
-          sel.Index = line * ls + (x >= end ? ls : 0);
-        }
-      }
-      left = end;
-      if (x < left && !keepArea) return;
-    }
-    // Digits area: a byte owns its two cells and the left half of the gap after it.
-    if (HasDrawStyle(edDigits)) {
-      const std::int64_t end = left + std::int64_t(w.DigitsLeftSpacing + w.DigitChars + w.DigitsRightSpacing) * cw;
-      if (!keepArea || area == eaDigits) {
-        if (left <= x && x < end) {
-          std::int64_t c = left + std::int64_t(w.DigitsLeftSpacing) * cw;
-          for (std::int64_t i = 0; i < ls; ++i) {
-            const bool groupEnd = i < ls - 1 && (i + 1) % dg == 0;
-            const std::int64_t s = c;
-            c += 2 * cw;
-            if (groupEnd)
-              c += half;
-            else if (i == ls - 1)
-              c += std::int64_t(w.DigitsRightSpacing) * cw;
-            if (x < c) {
-              const std::int64_t d = (std::max<std::int64_t>(0, x - s) + half) / cw;
-              TKHexEditorSelection cand{line * ls + i, std::int32_t(d)};
-              if (d >= 2 && cand.Index < block_.Size()) cand = {cand.Index + 1, 0};
-              if (cand.Index <= block_.Size() || keepArea) {
-                sel = cand;
-                area = eaDigits;
-              }
-              break;
-            }
-            if (groupEnd) c += half;
-          }
-        } else if (area == eaDigits) {
-          sel.Index = line * ls + (x >= end ? ls : 0);
-        }
-      }
-      left = end;
-      if (x < left && !keepArea) return;
-    }
-    // Text area: the right half of a character means the position after it.
-    if (HasDrawStyle(edText)) {
-      const std::int64_t end = left + std::int64_t(w.TextLeftSpacing + w.TextChars) * cw;
-      if (!keepArea || area == eaText) {
-        if (left <= x && x < end) {
-          const std::int64_t c = left + std::int64_t(w.TextLeftSpacing) * cw;
-          const std::int64_t o = std::max<std::int64_t>(0, x - c);
-          const std::int64_t index = line * ls + o / cw == block_.Size() ? block_.Size() : line * ls + (o + half) / cw;
-          if (index <= block_.Size() || keepArea) {
-            sel = {index, 0};
-            area = eaText;
-          }
-        } else if (area == eaText) {
-          sel.Index = line * ls + (x >= end ? ls : 0);
-        }
-      }
-    }
-  }();
+  sel = Layout().PointToSelection(point, keepArea, area);
   ValidateSelection(sel, area);
 }
 
 void TKCustomHexEditor::SelectionToPoint(TKPoint& point, TKHexEditorSelection sel, TKHexEditorArea area) const {
   ValidateSelection(sel, area);
-  const TKHexEditorColumnWidths w = ColumnWidths();
-  std::int64_t c = 0;
-  if (area == eaDigits && HasDrawStyle(edDigits)) {
-    const std::int64_t col = sel.Index % lineSize_;
-    c = (col / digitGrouping_) * (2 * digitGrouping_ + 1) + (col % digitGrouping_) * 2 + sel.Digit +
-        w.DigitsLeftSpacing;
-  } else if (area == eaText && HasDrawStyle(edText)) {
-    c = sel.Index % lineSize_ + w.DigitsLeftSpacing + w.DigitChars + w.DigitsRightSpacing + w.TextLeftSpacing;
-  } else if (area == eaAddress) {
-    c = HasDrawStyle(edDigits) ? w.DigitsLeftSpacing : HasDrawStyle(edText) ? w.TextLeftSpacing : 0;
-  }
-  point.X = (c + w.AddressChars + w.AddressRightSpacing - leftChar_) * charWidth_;
-  point.Y = (sel.Index / lineSize_ - topLine_) * lineHeight_;
+  point = Layout().SelectionToPoint(sel, area);
 }
 
 void TKCustomHexEditor::MoveCaretToPoint(TKPoint point, bool clipToView) {
@@ -308,19 +210,9 @@ void TKCustomHexEditor::MoveCaretToPoint(TKPoint point, bool clipToView) {
 
 void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal) {
   const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < block_.Size());
-  const TKRect r = CellsRect();
-  scrollDeltaX_ = 0;
-  if (allowH) {
-    if (point.X < r.Left)
-      scrollDeltaX_ = ClampToInt(FloorDiv(point.X, charWidth_));
-    else if (point.X >= r.Right)
-      scrollDeltaX_ = ClampToInt((point.X - r.Right) / charWidth_ + 1);
-  }
-  scrollDeltaY_ = 0;
-  if (point.Y < r.Top)
-    scrollDeltaY_ = ClampToInt(FloorDiv(point.Y, lineHeight_));
-  else if (point.Y >= r.Bottom)
-    scrollDeltaY_ = ClampToInt((point.Y - r.Bottom) / lineHeight_ + 1);
+  const TKPoint step = Layout().ScrollStepToward(point);
+  scrollDeltaX_ = allowH ? ClampToInt(step.X) : 0;
+  scrollDeltaY_ = ClampToInt(step.Y);
   if (scrollDeltaX_ != 0 || scrollDeltaY_ != 0) {
     if (fromTimer) {
       ScrollBy(scrollDeltaX_, scrollDeltaY_, false);
@@ -341,32 +233,21 @@ void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool fo
 
 // ---- Scrolling ----
 
-std::int32_t TKCustomHexEditor::VisibleLines() const { return ClientHeight() / lineHeight_; }
-std::int32_t TKCustomHexEditor::VisibleChars() const { return ClientWidth() / charWidth_; }
-
-TKRect TKCustomHexEditor::CellsRect() const {
-  return {0, 0, VisibleChars() * charWidth_, VisibleLines() * lineHeight_};
-}
+std::int32_t TKCustomHexEditor::VisibleLines() const { return Layout().VisibleLines(); }
+std::int32_t TKCustomHexEditor::VisibleChars() const { return Layout().VisibleChars(); }
+TKRect TKCustomHexEditor::CellsRect() const { return Layout().CellsRect(); }
 
 std::int64_t TKCustomHexEditor::MaxTopLine(std::int64_t totalLines) const {
-  if (totalLines < 1) totalLines = ColumnWidths().Lines;
-  return std::max<std::int64_t>(0, totalLines - VisibleLines());
+  return Layout().MaxTopLine(totalLines < 1 ? ColumnWidths().Lines : totalLines);
 }
 
 std::int32_t TKCustomHexEditor::MaxLeftChar(std::int32_t totalChars) const {
-  if (totalChars < 1) totalChars = ColumnWidths().TotalChars;
-  return std::max(0, totalChars - VisibleChars());
+  return Layout().MaxLeftChar(totalChars < 1 ? ColumnWidths().TotalChars : totalChars);
 }
 
-std::int32_t TKCustomHexEditor::HorzPageBytes() const {
-  switch (editArea_) {
-    case eaDigits: return ClientWidth() * digitGrouping_ / ((2 * digitGrouping_ + 1) * charWidth_);
-    case eaText: return ClientWidth() / charWidth_;
-    default: return 0;
-  }
-}
+std::int32_t TKCustomHexEditor::HorzPageBytes() const { return Layout().HorzPageBytes(editArea_); }
 
-void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, std::int32_t code, std::int64_t amount, bool update) {
+void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::int64_t amount, bool update) {
   const bool hasBar = (bar == sbHorizontal && scrollBars_ == ssHorizontal) ||
                       (bar == sbVertical && scrollBars_ == ssVertical) || scrollBars_ == ssBoth;
   std::int64_t page = 0, track = 0;
@@ -379,13 +260,13 @@ void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, std::int32_t code, std::in
   const std::int64_t max = bar == sbHorizontal ? MaxLeftChar() : MaxTopLine();
   std::int64_t pos = old;
   switch (code) {
-    case -2: pos = old + amount; break;
-    case 0: pos = old - 1; break;
-    case 1: pos = old + 1; break;
-    case 2: pos = old - page; break;
-    case 3: pos = old + page; break;
-    case 4: case 5: pos = track; break;
-    default: break;
+    case skByAmount: pos = old + amount; break;
+    case skLineUp: pos = old - 1; break;
+    case skLineDown: pos = old + 1; break;
+    case skPageUp: pos = old - page; break;
+    case skPageDown: pos = old + page; break;
+    case skThumbPosition: case skThumbTrack: pos = track; break;
+    default: break;  // an unknown code leaves the view where it is
   }
   pos = std::clamp<std::int64_t>(pos, 0, max);
   if (pos == old) return;
@@ -401,8 +282,8 @@ void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, std::int32_t code, std::in
 }
 
 void TKCustomHexEditor::ScrollBy(std::int64_t columns, std::int64_t lines, bool update) {
-  if (columns != 0) ScrollTo(sbHorizontal, -2, columns, update);
-  if (lines != 0) ScrollTo(sbVertical, -2, lines, update);
+  if (columns != 0) ScrollTo(sbHorizontal, skByAmount, columns, update);
+  if (lines != 0) ScrollTo(sbVertical, skByAmount, lines, update);
 }
 
 void TKCustomHexEditor::SetTopLine(std::int64_t value) {

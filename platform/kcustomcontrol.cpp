@@ -97,7 +97,7 @@ void TKCustomControl::MouseUp(TKMouseButton, TKShiftState, int, int) {}
 bool TKCustomControl::MouseWheel(TKShiftState, int, TKPoint) { return false; }
 void TKCustomControl::FocusGot() {}
 void TKCustomControl::FocusLost() {}
-void TKCustomControl::ScrollBarAction(TKScrollBarKind, int, int) {}
+void TKCustomControl::ScrollBarAction(TKScrollBarKind, TKScrollCode, int) {}
 void TKCustomControl::SetMouseCursorAt(int, int) {}
 void TKCustomControl::ClientSizeChanged() {}
 void TKCustomControl::LateUpdate() {}

@@ -13,6 +13,17 @@
 
 namespace dhe {
 
+// What a scroll request asks of the view. The window's scroll bars send skLineUp..skThumbTrack;
+// skByAmount comes from the control itself and moves the view by a given amount.
+enum TKScrollCode : int {
+  skByAmount = -2,
+  skLineUp = 0,
+  skLineDown = 1,
+  skPageUp = 2,
+  skPageDown = 3,
+  skThumbPosition = 4,  // the thumb was let go, or sent to an end
+  skThumbTrack = 5,     // the thumb is being dragged
+};
 
 class TKCustomControl {
  public:
@@ -85,7 +96,7 @@ class TKCustomControl {
   virtual bool MouseWheel(TKShiftState shift, int delta, TKPoint pos);
   virtual void FocusGot();
   virtual void FocusLost();
-  virtual void ScrollBarAction(TKScrollBarKind bar, int code, int pos);
+  virtual void ScrollBarAction(TKScrollBarKind bar, TKScrollCode code, int pos);
   virtual void SetMouseCursorAt(int x, int y);
   virtual void ClientSizeChanged();
   virtual void LateUpdate();

@@ -22,9 +22,6 @@ namespace dhe {
 
 namespace {
 
-// Scroll codes of the control: line up, line down, page up, page down, thumb position, thumb track.
-constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5;
-
 // A scroll bar whose range is Min..Max with a page of Page lets the user reach the positions
 // Min..Max - Page + 1; Qt counts its maximum as the last reachable position.
 int QtMaximum(int min, int max, int page) {
@@ -210,26 +207,26 @@ TKScrollBarInfo TQtControlHost::ScrollBar(TKScrollBarKind kind) const {
 
 void TQtControlHost::BarAction(TKScrollBarKind kind, int action) {
   QScrollBar* bar = Bar(kind);
-  int code = 0;
+  TKScrollCode code = skLineUp;
   int pos = bar->sliderPosition();
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = kLineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = kLineDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = kPageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = kPageDown; break;
-    case QAbstractSlider::SliderMove: code = bar->isSliderDown() ? kThumbTrack : kThumbPosition; break;
-    case QAbstractSlider::SliderToMinimum: code = kThumbPosition; pos = bar->minimum(); break;
-    case QAbstractSlider::SliderToMaximum: code = kThumbPosition; pos = bar->maximum(); break;
+    case QAbstractSlider::SliderSingleStepSub: code = skLineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = skLineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = skPageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = skPageDown; break;
+    case QAbstractSlider::SliderMove: code = bar->isSliderDown() ? skThumbTrack : skThumbPosition; break;
+    case QAbstractSlider::SliderToMinimum: code = skThumbPosition; pos = bar->minimum(); break;
+    case QAbstractSlider::SliderToMaximum: code = skThumbPosition; pos = bar->maximum(); break;
     default: return;
   }
   // The control places the bar itself. Line and page steps leave the thumb where it is; for a
   // thumb position the control reads the target as the track position.
-  bar->setSliderPosition(code == kThumbPosition || code == kThumbTrack ? pos : bar->value());
+  bar->setSliderPosition(code == skThumbPosition || code == skThumbTrack ? pos : bar->value());
   control_->ScrollBarAction(kind, code, pos);
 }
 
 void TQtControlHost::BarReleased(TKScrollBarKind kind) {
-  control_->ScrollBarAction(kind, kThumbPosition, Bar(kind)->sliderPosition());
+  control_->ScrollBarAction(kind, skThumbPosition, Bar(kind)->sliderPosition());
 }
 
 bool TQtControlHost::eventFilter(QObject* watched, QEvent* event) {

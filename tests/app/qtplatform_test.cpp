@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/kerrors.h"
 #include "platform/kscreen.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtclipboard.h"
@@ -66,6 +68,29 @@ TEST(QtClipboard, EveryByteRoundTrips) {
   EXPECT_EQ(clipboard.Text(), bytes);
 }
 
+// A text with a character beyond Latin-1 stands for no bytes: reading it is an error that names
+// the character, instead of a "?" in its place.
+TEST(QtClipboard, ACharacterThatIsNoByteIsAnError) {
+  dhe::TQtClipboard clipboard;
+  const std::pair<QString, std::string> cases[] = {
+      {QString::fromUtf8("ab\u20ACc"), dhe::UnpastableCharacterMessage(0x20AC, 3)},
+      {QString::fromUtf8("\u00FF\U0001F600"), dhe::UnpastableCharacterMessage(0x1F600, 2)},
+      {QString::fromUtf8("\u0100"), dhe::UnpastableCharacterMessage(0x100, 1)},
+  };
+  for (const auto& [text, message] : cases) {
+    QGuiApplication::clipboard()->setText(text);
+    try {
+      (void)clipboard.Text();
+      ADD_FAILURE() << "no error for " << text.toStdString();
+    } catch (const dhe::EKError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+  EXPECT_EQ(dhe::UnpastableCharacterMessage(0x20AC, 3),
+            "Cannot paste: character 3 of the clipboard text (U+20AC) stands for no byte; only the characters "
+            "U+0000 to U+00FF stand for the bytes 00 to FF.");
+}
+
 // A control that records what its window tells it.
 class RecordingControl : public dhe::TKCustomControl {
  public:
@@ -76,13 +101,13 @@ class RecordingControl : public dhe::TKCustomControl {
   };
   std::vector<Key> Keys;
   std::u32string Chars;
-  std::vector<std::tuple<int, int, int>> Scrolls;
+  std::vector<std::tuple<dhe::TKScrollBarKind, dhe::TKScrollCode, int>> Scrolls;
   std::vector<int> TrackPositions;  // the bar's track position as the control saw it
   int LateUpdates = 0;
 
   void KeyDown(std::uint16_t& key, dhe::TKShiftState shift) override { Keys.push_back({key, shift}); }
   void KeyPress(char32_t& key) override { Chars.push_back(key); }
-  void ScrollBarAction(dhe::TKScrollBarKind bar, int code, int pos) override {
+  void ScrollBarAction(dhe::TKScrollBarKind bar, dhe::TKScrollCode code, int pos) override {
     Scrolls.emplace_back(bar, code, pos);
     TrackPositions.push_back(Host()->ScrollBar(bar).TrackPos);
   }
@@ -143,8 +168,11 @@ TEST(QtControlHost, ScrollBarActionsGoToTheControlWhichPlacesTheBar) {
   EXPECT_EQ(h.host->ScrollBar(dhe::sbVertical).Pos, 40) << "a step leaves the bar to the control";
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
   bar->triggerAction(QAbstractSlider::SliderToMinimum);
-  EXPECT_THAT(h.control->Scrolls, ElementsAre(std::make_tuple(1, 1, 41), std::make_tuple(1, 2, 30),
-                                              std::make_tuple(1, 4, 90), std::make_tuple(1, 4, 0)));
+  using std::make_tuple;
+  const dhe::TKScrollBarKind v = dhe::sbVertical;
+  EXPECT_THAT(h.control->Scrolls,
+              ElementsAre(make_tuple(v, dhe::skLineDown, 41), make_tuple(v, dhe::skPageUp, 30),
+                          make_tuple(v, dhe::skThumbPosition, 90), make_tuple(v, dhe::skThumbPosition, 0)));
   EXPECT_THAT(h.control->TrackPositions, ElementsAre(40, 40, 90, 0));
 }
 

@@ -30,6 +30,7 @@ TEST(Layout, MeasureFontFromAverageWidthSpacingAndHeight) {
       {8, 20, 0, 130, 0, 8, 26},
       {9, 17, 0, 130, 1, 10, 22},     // 22.1 truncated
       {8, 17, 0, 10, 0, 8, 1},        // lower than the font
+      {4, 7, 0, 10, 0, 4, 1},         // 0.7 pixels: never below one
       {8, 17, 100, 1000, 200, 208, 170},
   };
   for (const Case& c : cases) {
@@ -41,6 +42,31 @@ TEST(Layout, MeasureFontFromAverageWidthSpacingAndHeight) {
     EXPECT_EQ(e.CharWidth(), c.width) << c.aveWidth << "/" << c.charSpacing;
     EXPECT_EQ(e.LineHeight(), c.lineHeight) << c.height << "/" << c.percent;
   }
+}
+
+TEST(Layout, LinesOfOnePixelStillScrollHitAndPaint) {
+  // 6 pixels: characters 4 wide, cells 7 high; 10 % of that is 0 pixels, raised to 1.
+  Windowed w(400, 300, 200);
+  TKFontDesc f = w.e.Font();
+  f.Size = -6;
+  w.e.SetFont(f);
+  w.e.SetLineHeightPercent(10);
+  ASSERT_EQ(w.e.CharWidth(), 4);
+  EXPECT_EQ(w.e.LineHeight(), 1);
+  EXPECT_EQ(w.e.VisibleLines(), 300);
+  EXPECT_EQ(w.e.MaxTopLine(), 0);  // 13 lines fit
+
+  // y 5 is line 5; the digits start after 12 cells.
+  Hooks(w.e).MouseDown(TKMouseButton::mbLeft, 0, 48, 5);
+  EXPECT_EQ(w.e.SelEnd(), Sel(80));
+  EXPECT_EQ(w.e.EditArea(), eaDigits);
+
+  TRecordingCanvas canvas({0, 0, 400, 300}, Screen().MeasureFont(w.e.Font()));
+  Hooks(w.e).Paint(canvas);
+  // The glyphs start (1 - 6) / 2 = -2 pixels from the line top.
+  const TKCanvasText* last = TextAt(canvas, 0, 12 - 2);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Text, "0x000000C0");
 }
 
 TEST(Layout, ColumnWidthsFollowTheDrawnAreas) {
@@ -68,16 +94,9 @@ TEST(Layout, ColumnWidthsFollowTheDrawnAreas) {
     e.SetLineSize(c.lineSize);
     e.SetDigitGrouping(c.grouping);
     e.SetDrawStyles(c.styles);
-    const TKHexEditorColumnWidths w = e.ColumnWidths();
-    EXPECT_EQ(w.AddressChars, c.w.AddressChars) << c.what;
-    EXPECT_EQ(w.AddressRightSpacing, c.w.AddressRightSpacing) << c.what;
-    EXPECT_EQ(w.DigitChars, c.w.DigitChars) << c.what;
-    EXPECT_EQ(w.DigitsLeftSpacing, c.w.DigitsLeftSpacing) << c.what;
-    EXPECT_EQ(w.DigitsRightSpacing, c.w.DigitsRightSpacing) << c.what;
-    EXPECT_EQ(w.TextChars, c.w.TextChars) << c.what;
-    EXPECT_EQ(w.TextLeftSpacing, c.w.TextLeftSpacing) << c.what;
-    EXPECT_EQ(w.TotalChars, c.w.TotalChars) << c.what;
-    EXPECT_EQ(w.Lines, c.styles == 0 ? 0 : (40 + c.lineSize) / c.lineSize) << c.what;
+    TKHexEditorColumnWidths expected = c.w;
+    expected.Lines = c.styles == 0 ? 0 : (40 + c.lineSize) / c.lineSize;
+    EXPECT_EQ(e.ColumnWidths(), expected) << c.what;
   }
 }
 

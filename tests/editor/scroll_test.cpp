@@ -99,13 +99,15 @@ TEST(Scroll, OnlyTheChosenBarsAreKept) {
 TEST(Scroll, ScrollBarActions) {
   struct Case {
     TKScrollBarKind bar;
-    int code;
+    TKScrollCode code;
     std::int64_t from, to;
   };
   const Case cases[] = {
-      {sbVertical, 0, 20, 19},  {sbVertical, 1, 20, 21},  {sbVertical, 2, 20, 7},  {sbVertical, 3, 20, 33},
-      {sbVertical, 2, 5, 0},    {sbVertical, 3, 45, 50},  {sbVertical, 8, 20, 20},  // any other code: no move
-      {sbHorizontal, 3, 0, 29}, {sbHorizontal, 0, 0, 0},
+      {sbVertical, skLineUp, 20, 19},      {sbVertical, skLineDown, 20, 21},
+      {sbVertical, skPageUp, 20, 7},       {sbVertical, skPageDown, 20, 33},
+      {sbVertical, skPageUp, 5, 0},        {sbVertical, skPageDown, 45, 50},
+      {sbVertical, TKScrollCode(8), 20, 20},  // any other code: no move
+      {sbHorizontal, skPageDown, 0, 29},   {sbHorizontal, skLineUp, 0, 0},
   };
   for (const Case& c : cases) {
     Windowed w(400, 300, 1000);

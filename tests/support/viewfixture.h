@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,3 +72,12 @@ inline std::string TextsIn(const TRecordingCanvas& c, int y, int left = -100000,
 }
 
 }  // namespace dhe::test
+
+namespace dhe {
+inline void PrintTo(const TKPoint& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ")"; }
+inline void PrintTo(const TKHexEditorColumnWidths& w, std::ostream* os) {
+  *os << "{address " << w.AddressChars << "+" << w.AddressRightSpacing << ", digits " << w.DigitsLeftSpacing << "+"
+      << w.DigitChars << "+" << w.DigitsRightSpacing << ", text " << w.TextLeftSpacing << "+" << w.TextChars
+      << ", total " << w.TotalChars << ", lines " << w.Lines << "}";
+}
+}  // namespace dhe
