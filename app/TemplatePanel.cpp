@@ -1,9 +1,13 @@
 #include "app/TemplatePanel.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace app {
 
@@ -14,6 +18,11 @@ constexpr int kHeaderHeight = 31;
 constexpr int kPictureSize = 16;
 constexpr int kColumnsTop = 48;
 constexpr int kColumnHeight = 384;
+// The columns as designed: names from 8, at most 100 wide, then a gap of 20; values up to 208.
+constexpr int kNamesLeft = 8;
+constexpr int kNamesWidth = 100;
+constexpr int kColumnGap = 20;
+constexpr int kValuesRight = 208;
 
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kInk(0x3C, 0x3C, 0x46);
@@ -45,8 +54,8 @@ QString Lines(const std::vector<QString>& lines) {
   return text;
 }
 
-QLabel* Column(QWidget* parent, const char* name, int left, int width) {
-  auto* label = new QLabel(parent);
+TColumnLabel* Column(QWidget* parent, const char* name, int left, int width) {
+  auto* label = new TColumnLabel(parent);
   label->setObjectName(QString::fromUtf8(name));
   label->setGeometry(left, kColumnsTop, width, kColumnHeight);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -56,6 +65,30 @@ QLabel* Column(QWidget* parent, const char* name, int left, int width) {
 }
 
 }  // namespace
+
+QString TColumnLabel::CutLineAt(const QPoint& point) const {
+  const QRect area = contentsRect();
+  const QFontMetrics metrics = fontMetrics();
+  if (point.y() < area.top()) return {};
+  const qsizetype index = (point.y() - area.top()) / std::max(metrics.lineSpacing(), 1);
+  const QStringList lines = text().split(QLatin1Char('\n'));
+  if (index >= lines.size()) return {};
+  const QString& line = lines[index];
+  return metrics.horizontalAdvance(line) > area.width() ? line : QString();
+}
+
+bool TColumnLabel::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QLabel::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString line = CutLineAt(help->pos());
+  if (line.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), line, this);
+  }
+  return true;
+}
 
 void TClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
@@ -96,14 +129,25 @@ TTemplatePanel::TTemplatePanel(QWidget* parent) : QFrame(parent) {
   Image2->setGeometry(kWidth - 8 - kPictureSize, pictureTop, kPictureSize, kPictureSize);
   Image2->setCursor(Qt::PointingHandCursor);
 
-  Label1 = Column(this, "Label1", 8, 100);
-  Label2 = Column(this, "Label2", 128, 80);
+  Label1 = Column(this, "Label1", kNamesLeft, kNamesWidth);
+  const int valuesLeft = kNamesLeft + kNamesWidth + kColumnGap;
+  Label2 = Column(this, "Label2", valuesLeft, kValuesRight - valuesLeft);
 }
 
 void TTemplatePanel::SetNames(const std::vector<std::string>& names) {
   std::vector<QString> lines;
-  for (const std::string& name : names) lines.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  int widest = 0;
+  const QFontMetrics metrics = Label1->fontMetrics();
+  for (const std::string& name : names) {
+    lines.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    widest = std::max(widest, metrics.horizontalAdvance(lines.back()));
+  }
   Label1->setText(Lines(lines));
+  // The values get the room the names leave; with no names the columns keep their design.
+  const int namesWidth = lines.empty() ? kNamesWidth : std::min(widest, kNamesWidth);
+  const int valuesLeft = kNamesLeft + namesWidth + kColumnGap;
+  Label1->setGeometry(kNamesLeft, kColumnsTop, namesWidth, kColumnHeight);
+  Label2->setGeometry(valuesLeft, kColumnsTop, kValuesRight - valuesLeft, kColumnHeight);
 }
 
 void TTemplatePanel::SetValues(const std::vector<std::string>& values) {

@@ -24,13 +24,29 @@ class TClickablePicture : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// One column of the panel: one line per field. A line cut off at the column's edge shows in
+// whole as the tooltip of that line.
+class TColumnLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+
+  // The line under the point when it does not fit the column; empty otherwise.
+  QString CutLineAt(const QPoint& point) const;
+
+ protected:
+  bool event(QEvent* event) override;
+};
+
 class TTemplatePanel : public QFrame {
   Q_OBJECT
 
  public:
   explicit TTemplatePanel(QWidget* parent = nullptr);
 
-  // The names column: one line per field.
+  // The names column: one line per field. The values column starts just after the longest
+  // name and takes the rest of the panel's width.
   void SetNames(const std::vector<std::string>& names);
   // The values column: one line per field. Bytes outside printable ASCII show as '.', as in the
   // editor's text column, so every value keeps to its one line.
@@ -42,8 +58,8 @@ class TTemplatePanel : public QFrame {
   QFrame* Panel3 = nullptr;
   TClickablePicture* Image1 = nullptr;  // "Reload file"
   TClickablePicture* Image2 = nullptr;  // "Close"
-  QLabel* Label1 = nullptr;             // names
-  QLabel* Label2 = nullptr;             // values
+  TColumnLabel* Label1 = nullptr;       // names
+  TColumnLabel* Label2 = nullptr;       // values
 };
 
 }  // namespace app

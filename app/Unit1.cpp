@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,7 +25,9 @@
 
 #include "app/ModalInteraction.h"
 #include "app/Program.h"
+#include "app/StatusLine.h"
 #include "app/core/savewithbackup.h"
+#include "app/core/unsavedchanges.h"
 #include "app/TemplatePanel.h"
 #include "app/ToolbarIcons.h"
 #include "app/Unit2.h"
@@ -48,6 +51,10 @@ constexpr int kToolbarHeight = 64;
 constexpr int kToolButtonWidth = 68;
 constexpr int kStatusBarHeight = 23;
 constexpr int kTemplatePanelWidth = 215;
+// Long enough to let a burst of typing finish, short enough to feel immediate.
+constexpr int kTemplateRefreshDelayMs = 300;
+// The virtual key code of F3 (F1 is 112).
+constexpr std::uint16_t kKeyF3 = 114;
 
 // The local files of a drag, in the order of its list.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
@@ -56,6 +63,23 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   for (const QUrl& url : data->urls())
     if (url.isLocalFile()) names.push_back(FileNameFromQt(url.toLocalFile()));
   return names;
+}
+
+// Takes a drag of local files as a copy: a file manager then never deletes the source, as it
+// would after a move. A drag that offers no copy is refused.
+bool AcceptAsCopy(QDropEvent* event) {
+  if (!(event->possibleActions() & Qt::CopyAction) || LocalFiles(event->mimeData()).empty()) return false;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
+// A tab's caption: the file's name, with " *" while the document has unsaved changes.
+QString TabTitle(const std::string& fileName, bool changed) {
+  QString caption = FileNameToQt(TabCaption(fileName));
+  caption.replace(QLatin1Char('&'), QLatin1String("&&"));  // no mnemonic
+  if (changed) caption += QLatin1String(" *");
+  return caption;
 }
 
 QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption) {
@@ -126,12 +150,20 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   // Queued, so the refresh runs as an event of its own once the tab strip has made the switch.
   connect(new TUserTabSwitch(PC), &TUserTabSwitch::Switched, this, [this] { PCChange(); }, Qt::QueuedConnection);
 
+  connect(PC, &QTabWidget::currentChanged, this, [this] { ActiveTabChanged(); });
+
+  TemplateRefresh = new QTimer(this);
+  TemplateRefresh->setSingleShot(true);
+  TemplateRefresh->setInterval(kTemplateRefreshDelayMs);
+  connect(TemplateRefresh, &QTimer::timeout, this, [this] { AutoRefreshTemplate(); });
+
   setCentralWidget(central);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(kStatusBarHeight);
   setStatusBar(StatusBar1);
+  StatusLine = new TStatusLine(StatusBar1);
 
   // The editors' context menu.
   PopupMenu1 = new QMenu(this);
@@ -151,9 +183,12 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
 
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  MenuItem9 = AddMenuItem(PopupMenu2, "MenuItem9", "Save");
+  PopupMenu2->addSeparator();
   MenuItem6 = AddMenuItem(PopupMenu2, "MenuItem6", "Close tab");
   MenuItem7 = AddMenuItem(PopupMenu2, "MenuItem7", "Close all tabs");
   MenuItem8 = AddMenuItem(PopupMenu2, "MenuItem8", "Close other tabs");
+  connect(MenuItem9, &QAction::triggered, this, [this] { MenuItem9Click(); });
   connect(MenuItem6, &QAction::triggered, this, [this] { MenuItem6Click(); });
   connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
   connect(MenuItem8, &QAction::triggered, this, [this] { MenuItem8Click(); });
@@ -164,7 +199,17 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  // The tabs go with the window's children, after this object: nothing may call back into it.
+  disconnect(PC, nullptr, this, nullptr);
+  for (int i = 0; i < PC->count(); ++i) {
+    if (TKHexEditor* editor = EditorOfPage(PC->widget(i))) {
+      editor->OnChange = nullptr;
+      editor->OnSelectionChange = nullptr;
+    }
+  }
+}
 
 QToolButton* TForm1::AddToolButton(const char* name, const char* caption, int picture, void (TForm1::*handler)()) {
   auto* button = new QToolButton(Panel1);
@@ -203,7 +248,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments) {
 bool TForm1::FormClose() {
   for (int i = 0; i < PC->count(); ++i) {
     TKHexEditor* editor = EditorOfPage(PC->widget(i));
-    if (editor && editor->CommandEnabled(dhe::ecUndo) && !AskSaveChanges(*editor)) return false;
+    if (editor && Changed(*editor) && !AskSaveChanges(*editor)) return false;
   }
   return true;
 }
@@ -217,12 +262,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
+  if (key == kKeyF3 && !(shift & (dhe::ssCtrl | dhe::ssAlt))) {
+    FindAgain(shift & dhe::ssShift ? TFindDirection::Backward : TFindDirection::Forward);
+    return true;
+  }
   if (!(shift & dhe::ssCtrl)) return false;
   switch (key) {
     case 'O': SpeedButton1Click(); return true;
     case 'S': SpeedButton2Click(); return true;
     case 'W':
-      if (PC->currentIndex() >= 0) CloseTab(PC->currentIndex());
+      if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());
       return true;
     case 'F': SpeedButton3Click(); return true;
     case 'T': SpeedButton5Click(); return true;
@@ -238,16 +287,25 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-    // A key travels from the focused widget up to its window; look at it once, on its first stop.
-    QWidget* first = QApplication::focusWidget();
-    if (!first || first->window() != this) first = this;
+    // A key travels from its window's focused widget up to the window; look at it once, on its
+    // first stop. (The window's own focus widget: the application may not count as active, as
+    // on a display without a window manager, and still get keys.)
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    QWidget* first = window->focusWidget() ? window->focusWidget() : window;
     if (watched == first) {
+      // Any key starts a new action, in whichever window: the last one's notice has had its time.
+      StatusLine->ClearNotice();
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers()))) return true;
+      if (window == this && FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers())))
+        return true;
     }
-  } else if (event->type() == QEvent::MouseButtonPress && watched == PC->tabBar()) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    PCMouseDown(mouse->button(), PC->tabBar()->mapTo(PC, mouse->position().toPoint()));
+  } else if (event->type() == QEvent::MouseButtonPress) {
+    // Buttons and menu items act on the release, so clearing on each stop of the press is safe.
+    StatusLine->ClearNotice();
+    if (watched == PC->tabBar()) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      PCMouseDown(mouse->button(), PC->tabBar()->mapTo(PC, mouse->position().toPoint()));
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -256,19 +314,12 @@ void TForm1::FormDropFiles(const std::vector<std::string>& fileNames) {
   for (const std::string& name : fileNames) OpenFile(name);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
-}
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const std::vector<std::string> names = LocalFiles(event->mimeData());
-  if (names.empty()) return;
-  event->acceptProposedAction();
-  FormDropFiles(names);
+  if (AcceptAsCopy(event)) FormDropFiles(LocalFiles(event->mimeData()));
 }
 
 // ---- Documents ----
@@ -278,6 +329,7 @@ void TForm1::OpenFile(const std::string& fileName) {
     const TKHexEditor* editor = EditorOfPage(PC->widget(i));
     if (editor && editor->FileName == fileName) {
       PC->setCurrentIndex(i);
+      FocusActiveEditor();
       return;
     }
   }
@@ -291,10 +343,12 @@ void TForm1::OpenFile(const std::string& fileName) {
   editor.LoadFromFile(fileName);
   editor.FileName = fileName;
   host->SetPopupMenu(PopupMenu1);
-  QString caption = FileNameToQt(TabCaption(fileName));
-  caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-  PC->addTab(page.release(), caption);
+  // Saving marks the saved state instead of forgetting how the bytes came to be.
+  editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
+  WatchEditor(editor);
+  PC->addTab(page.release(), TabTitle(fileName, false));
   PC->setCurrentIndex(PC->count() - 1);
+  FocusActiveEditor();
 }
 
 dhe::TQtControlHost* TForm1::HostOfPage(QWidget* page) const {
@@ -316,10 +370,31 @@ TKHexEditor* TForm1::ActiveEditor() const { return EditorOfPage(PC->currentWidge
 void TForm1::CloseTab(int index) {
   QWidget* page = PC->widget(index);
   if (!page) return;
-  if (KPrintDialog1->Control() == EditorOfPage(page)) KPrintDialog1->SetControl(nullptr);
+  if (TKHexEditor* editor = EditorOfPage(page)) {
+    // Its last events, while the window goes, are of no interest any more.
+    editor->OnChange = nullptr;
+    editor->OnSelectionChange = nullptr;
+    starred_.erase(editor);
+    if (KPrintDialog1->Control() == editor) KPrintDialog1->SetControl(nullptr);
+    if (templateSource_ == editor) {
+      // The values belonged to this document: they go with it.
+      TemplateRefresh->stop();
+      TemplatePanel->SetNames({});
+      TemplatePanel->SetValues({});
+      templateSource_ = nullptr;
+    }
+  }
+  if (page == PC->currentWidget()) TemplateRefresh->stop();
   delete HostOfPage(page);
   PC->removeTab(index);
   delete page;
+}
+
+bool TForm1::CloseTabAsking(int index) {
+  TKHexEditor* editor = EditorOfPage(PC->widget(index));
+  if (editor && Changed(*editor) && !AskSaveChanges(*editor)) return false;
+  CloseTab(index);
+  return true;
 }
 
 void TForm1::GoToOffset(std::int64_t offset) {
@@ -327,8 +402,10 @@ void TForm1::GoToOffset(std::int64_t offset) {
   if (!editor) return;
   editor->SetSelStart({offset, 0});  // the editor keeps the position inside the data
   editor->SetSelEnd({offset, 0});
-  editor->SetTopLine(offset / 16);  // every editor here shows 16 bytes a line
+  editor->SetTopLine(offset / editor->LineSize());
 }
+
+bool TForm1::Changed(const TKHexEditor& editor) { return HasUnsavedChanges(editor); }
 
 bool TForm1::AskSaveChanges(TKHexEditor& editor) {
   const std::string title = "\"" + editor.FileName + "\" was changed.";
@@ -340,7 +417,94 @@ bool TForm1::AskSaveChanges(TKHexEditor& editor) {
   return false;
 }
 
-void TForm1::SaveWithBackup(TKHexEditor& editor) { app::SaveWithBackup(editor, editor.FileName); }
+void TForm1::SaveWithBackup(TKHexEditor& editor) {
+  app::SaveWithBackup(editor, editor.FileName);
+  editor.SetModified(false);
+  UpdateTabCaption(editor);
+}
+
+void TForm1::FocusActiveEditor() {
+  if (dhe::TQtControlHost* host = HostOfPage(PC->currentWidget())) host->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::ReturnToEditor() {
+  if (!ActiveEditor()) return;
+  activateWindow();
+  FocusActiveEditor();
+}
+
+// ---- The editors' events ----
+
+void TForm1::WatchEditor(TKHexEditor& editor) {
+  editor.OnChange = [this, &editor](dhe::TKCustomHexEditor&) { EditorChanged(editor); };
+  editor.OnSelectionChange = [this, &editor](dhe::TKCustomHexEditor&) { EditorSelectionChanged(editor); };
+}
+
+void TForm1::EditorChanged(TKHexEditor& editor) {
+  UpdateTabCaption(editor);
+  if (&editor != ActiveEditor()) return;
+  StatusLine->ShowEditor(&editor);
+  if (TemplatePanel->isVisible()) TemplateRefresh->start();
+}
+
+void TForm1::EditorSelectionChanged(TKHexEditor& editor) {
+  if (&editor == ActiveEditor()) StatusLine->ShowEditor(&editor);
+}
+
+void TForm1::ActiveTabChanged() {
+  StatusLine->ClearNotice();
+  StatusLine->ShowEditor(ActiveEditor());
+  FocusActiveEditor();
+}
+
+int TForm1::IndexOfEditor(const TKHexEditor& editor) const {
+  for (int i = 0; i < PC->count(); ++i)
+    if (EditorOfPage(PC->widget(i)) == &editor) return i;
+  return -1;
+}
+
+void TForm1::UpdateTabCaption(const TKHexEditor& editor) {
+  const bool changed = Changed(editor);
+  // Most edits leave the star as it is; only a change of it touches the tab.
+  if (changed == starred_.contains(&editor)) return;
+  if (changed)
+    starred_.insert(&editor);
+  else
+    starred_.erase(&editor);
+  const int index = IndexOfEditor(editor);
+  if (index >= 0) PC->setTabText(index, TabTitle(editor.FileName, changed));
+}
+
+// ---- Searching ----
+
+void TForm1::Find(const TFindRequest& request, bool fromBeginning) {
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  // "From beginning" moves the caret first, and it stays there when nothing is found.
+  if (fromBeginning) GoToOffset(0);
+  lastFind_ = request;
+  // After a match the keyboard goes to the bytes, so typing replaces it; after a miss it stays
+  // in the dialog, to mend the text.
+  if (Search(*editor, request, TFindDirection::Forward)) ReturnToEditor();
+}
+
+void TForm1::FindAgain(TFindDirection direction) {
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  if (!lastFind_) {
+    SpeedButton3Click();  // nothing to repeat yet: ask what to find
+    return;
+  }
+  Search(*editor, *lastFind_, direction);
+}
+
+bool TForm1::Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction) {
+  dhe::TKEditSearchData data = SearchData(request, direction);
+  const bool ran = editor.ExecuteCommand(dhe::ecSearch, &data);
+  const std::string notice = SearchNotice(data, ran);
+  StatusLine->SetNotice(notice);
+  return notice.empty();
+}
 
 // ---- Toolbar ----
 
@@ -367,11 +531,13 @@ void TForm1::SpeedButton15Click() {
 }
 
 void TForm1::SpeedButton11Click() {
-  if (TKHexEditor* editor = ActiveEditor()) editor->ExecuteCommand(dhe::ecUndo);
+  TKHexEditor* editor = ActiveEditor();
+  if (editor && !editor->ExecuteCommand(dhe::ecUndo)) StatusLine->SetNotice("Nothing to undo");
 }
 
 void TForm1::SpeedButton13Click() {
-  if (TKHexEditor* editor = ActiveEditor()) editor->ExecuteCommand(dhe::ecRedo);
+  TKHexEditor* editor = ActiveEditor();
+  if (editor && !editor->ExecuteCommand(dhe::ecRedo)) StatusLine->SetNotice("Nothing to redo");
 }
 
 void TForm1::SpeedButton12Click() {
@@ -421,14 +587,14 @@ void TForm1::MenuItem2Click() {
 void TForm1::MenuItem3Click() {
   if (TKHexEditor* editor = PopupEditor()) {
     std::string text = editor->Host()->Clipboard().Text();
-    editor->ExecuteCommand(dhe::ecInsertDigits, &text);
+    if (!editor->ExecuteCommand(dhe::ecInsertDigits, &text) && !text.empty()) StatusLine->SetNotice("Nothing pasted");
   }
 }
 
 void TForm1::MenuItem4Click() {
   if (TKHexEditor* editor = PopupEditor()) {
     std::string text = editor->Host()->Clipboard().Text();
-    editor->ExecuteCommand(dhe::ecInsertString, &text);
+    if (!editor->ExecuteCommand(dhe::ecInsertString, &text) && !text.empty()) StatusLine->SetNotice("Nothing pasted");
   }
 }
 
@@ -444,20 +610,29 @@ void TForm1::PCMouseDown(Qt::MouseButton button, const QPoint& pos) {
   PopupMenu2->popup(PC->mapToGlobal(pos));
 }
 
+void TForm1::MenuItem9Click() {
+  if (TKHexEditor* editor = ActiveEditor()) SaveWithBackup(*editor);
+}
+
+// Each closing asks about a changed document first; Cancel ends the closing, so that tab and
+// every tab still to come stay open.
 void TForm1::MenuItem6Click() {
-  if (PC->currentIndex() >= 0) CloseTab(PC->currentIndex());
+  if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());
 }
 
 void TForm1::MenuItem7Click() {
   TemplatePanel->hide();
-  for (int i = PC->count() - 1; i >= 0; --i) CloseTab(i);
+  for (int i = PC->count() - 1; i >= 0; --i)
+    if (!CloseTabAsking(i)) return;
 }
 
 void TForm1::MenuItem8Click() {
   const int active = PC->currentIndex();
   if (active < 0) return;
-  for (int i = PC->count() - 1; i > active; --i) CloseTab(i);
-  for (int i = active - 1; i >= 0; --i) CloseTab(i);
+  for (int i = PC->count() - 1; i > active; --i)
+    if (!CloseTabAsking(i)) return;
+  for (int i = active - 1; i >= 0; --i)
+    if (!CloseTabAsking(i)) return;
 }
 
 // ---- Structure templates ----
@@ -469,10 +644,20 @@ void TForm1::ApplyTemplate() {
   for (const TTemplateField& field : TemplateFields) names.push_back(field.Name);
   TemplatePanel->SetNames(names);
   const TKHexEditor* editor = ActiveEditor();
-  if (!editor) return;
-  const dhe::TKDataBlock data = editor->Data();
-  // A display format that fails ends the refresh here and leaves the values column as it was.
-  TemplatePanel->SetValues(DecodeTemplate(TemplateFields, MakeTemplateWindow(data.Data, data.Size)));
+  if (editor) {
+    const dhe::TKDataBlock data = editor->Data();
+    // A display format that fails ends the refresh here and leaves the values column as it was.
+    TemplatePanel->SetValues(DecodeTemplate(TemplateFields, MakeTemplateWindow(data.Data, data.Size)));
+    templateSource_ = editor;
+  }
+  templateRefreshFailed_ = false;
+}
+
+void TForm1::AutoRefreshTemplate() {
+  if (templateRefreshFailed_ || !TemplatePanel->isVisible()) return;
+  // Stays set when the refresh raises its error, which the error box then shows.
+  templateRefreshFailed_ = true;
+  ApplyTemplate();
 }
 
 void TForm1::PCChange() { ApplyTemplate(); }

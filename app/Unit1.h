@@ -5,11 +5,14 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/khexeditor.h"
 #include "app/TemplatePanel.h"
+#include "app/core/findrequest.h"
 #include "app/core/structtemplate.h"
 #include "platform/ktypes.h"
 
@@ -17,6 +20,7 @@ class QAction;
 class QMenu;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace dhe {
@@ -27,6 +31,7 @@ class TQtControlHost;
 namespace app {
 
 class TModalInteraction;
+class TStatusLine;
 
 // The editor of one document: the control plus the name of the file it came from.
 class TKHexEditor : public dhe::TKHexEditor {
@@ -52,8 +57,8 @@ class TForm1 : public QMainWindow {
   void FormCreate(const std::vector<std::string>& arguments);
   // Asks about each changed document, first tab to last; false keeps the window open.
   bool FormClose();
-  // The shortcut handler, which sees every key before the focused control. Returns whether it
-  // took the key.
+  // The shortcut handler, which sees every key before the focused control: Ctrl with a letter,
+  // and F3 (Shift+F3) to find again. Returns whether it took the key.
   bool FormKeyDown(std::uint16_t key, dhe::TKShiftState shift);
   void FormDropFiles(const std::vector<std::string>& fileNames);
 
@@ -62,11 +67,28 @@ class TForm1 : public QMainWindow {
   TKHexEditor* EditorOfPage(QWidget* page) const;
   TKHexEditor* ActiveEditor() const;
   dhe::TQtControlHost* HostOfPage(QWidget* page) const;
+  // Destroys the tab and its editor without asking.
   void CloseTab(int index);
+  // Closes the tab, first asking about its changes when it has any; false when the user
+  // cancelled and the tab stays.
+  bool CloseTabAsking(int index);
   // Puts the active editor's caret on a byte, with nothing selected, its line at the top.
   void GoToOffset(std::int64_t offset);
+  // Whether the document's bytes differ from its file as opened or last saved.
+  static bool Changed(const TKHexEditor& editor);
   bool AskSaveChanges(TKHexEditor& editor);
+  // Writes the document to its file, keeping a backup copy; afterwards it is unchanged.
   void SaveWithBackup(TKHexEditor& editor);
+  // Gives the keyboard to the active tab's editor; ReturnToEditor also brings the window to
+  // the front, for the dialogs that act on it.
+  void FocusActiveEditor();
+  void ReturnToEditor();
+
+  // Searching: Find runs a request from the Find dialog and keeps it for FindAgain (F3, and
+  // Shift+F3 backward), which searches from the caret. A search without a match leaves a notice
+  // in the status bar.
+  void Find(const TFindRequest& request, bool fromBeginning);
+  void FindAgain(TFindDirection direction);
 
   // Toolbar buttons.
   void SpeedButton1Click();   // Open
@@ -83,6 +105,7 @@ class TForm1 : public QMainWindow {
 
   // The tab strip and its menu.
   void PCMouseDown(Qt::MouseButton button, const QPoint& pos);
+  void MenuItem9Click();  // Save
   void MenuItem6Click();  // Close tab
   void MenuItem7Click();  // Close all tabs
   void MenuItem8Click();  // Close other tabs
@@ -117,6 +140,7 @@ class TForm1 : public QMainWindow {
   QToolButton* SpeedButton8 = nullptr;
   QTabWidget* PC = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  TStatusLine* StatusLine = nullptr;
   TTemplatePanel* TemplatePanel = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* MenuItem1 = nullptr;
@@ -125,12 +149,15 @@ class TForm1 : public QMainWindow {
   QAction* MenuItem4 = nullptr;
   QAction* MenuItem5 = nullptr;
   QMenu* PopupMenu2 = nullptr;
+  QAction* MenuItem9 = nullptr;
   QAction* MenuItem6 = nullptr;
   QAction* MenuItem7 = nullptr;
   QAction* MenuItem8 = nullptr;
 
   // The loaded template, laid over the active tab's data; it stays loaded while the panel is hidden.
   std::vector<TTemplateField> TemplateFields;
+  // Decodes the active document again once its bytes have stopped changing for a moment.
+  QTimer* TemplateRefresh = nullptr;
   dhe::TKPrintSetupDialog* KPrintDialog1 = nullptr;
 
  signals:
@@ -148,7 +175,27 @@ class TForm1 : public QMainWindow {
   QToolButton* AddToolButton(const char* name, const char* caption, int picture, void (TForm1::*handler)());
   static void ShowModeless(QWidget* window);
 
+  // Events of the editors and the tab strip.
+  void WatchEditor(TKHexEditor& editor);
+  void EditorChanged(TKHexEditor& editor);
+  void EditorSelectionChanged(TKHexEditor& editor);
+  void ActiveTabChanged();
+  int IndexOfEditor(const TKHexEditor& editor) const;
+  // Adds or removes the " *" of the editor's tab when its changed state has turned.
+  void UpdateTabCaption(const TKHexEditor& editor);
+  void AutoRefreshTemplate();
+  // Searches the editor for the request; false and a notice when nothing was selected.
+  bool Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction);
+
   TModalInteraction& modal_;
+  std::optional<TFindRequest> lastFind_;
+  // The editors whose tab shows the star.
+  std::unordered_set<const TKHexEditor*> starred_;
+  // The editor whose bytes the template panel's values column shows.
+  const TKHexEditor* templateSource_ = nullptr;
+  // Set while an automatic refresh runs and left set when it failed: its error was shown once,
+  // and the panel waits for the user's own refresh instead of showing it after every edit.
+  bool templateRefreshFailed_ = false;
 };
 
 }  // namespace app

@@ -8,7 +8,7 @@
 #include "app/PlaceWidget.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
-#include "app/core/texttoint.h"
+#include "app/core/offsettext.h"
 
 namespace app {
 
@@ -34,11 +34,13 @@ TGotoDlg::TGotoDlg(QWidget* parent) : QDialog(parent) {
 void TGotoDlg::Button1Click() {
   if (Edit1->text().isEmpty()) Edit1->setText(QStringLiteral("0"));
   const QByteArray typed = Edit1->text().toUtf8();
-  std::string text(typed.constData(), std::size_t(typed.size()));
-  if (RadioButton2->isChecked()) text = "$" + text;
+  const std::string text(typed.constData(), std::size_t(typed.size()));
   // The whole 64-bit value, so that every byte of a file over 2 GiB can be reached.
-  const std::int64_t offset = TextToInt64(text);
-  if (TForm1* form = Form1()) form->GoToOffset(offset);
+  const std::int64_t offset = ReadOffset(text, RadioButton2->isChecked());
+  if (TForm1* form = Form1()) {
+    form->GoToOffset(offset);
+    form->ReturnToEditor();
+  }
 }
 
 }  // namespace app

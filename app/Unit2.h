@@ -16,7 +16,8 @@ class TGotoDlg : public QDialog {
  public:
   explicit TGotoDlg(QWidget* parent = nullptr);
 
-  // Reads the offset, decimal or hexadecimal, and goes there; a bad number raises its message.
+  // Reads the offset, decimal or hexadecimal (with or without a "$" or "0x"), goes there and
+  // gives the keyboard back to the document; a bad number raises its message.
   void Button1Click();
 
   QLabel* Label1 = nullptr;

@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/ConfigTexts.h"
 #include "app/ModalInteraction.h"
 #include "app/core/registry.h"
 #include "app/core/shellentry.h"
@@ -14,6 +18,17 @@ namespace app {
 namespace {
 constexpr int kClientWidth = 264;
 constexpr int kClientHeight = 149;
+constexpr int kTextWidth = 208;
+
+bool Exists(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::exists(name, error);
+}
+
+bool IsFile(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
+}
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, int left) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -33,16 +48,22 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
   font.setPixelSize(11);
   setFont(font);
 
-  Label1 = new QLabel(QStringLiteral("Add option to Explorer's context menu"), this);
+  Label1 = new QLabel(QString::fromStdString(ConfigOfferText()), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(26, 17);
   Label1->adjustSize();
+  if (Label1->width() > kTextWidth) {
+    // Too long for one line: it wraps above the remark's place.
+    Label1->setWordWrap(true);
+    Label1->setGeometry(26, 17, kTextWidth, 56 - 17);
+  }
 
-  Label2 = new QLabel(QStringLiteral("You might need to run this program as Administrator for this option to work"), this);
+  Label2 = new QLabel(QString::fromStdString(ConfigRemarkText()), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label2->setGeometry(26, 56, 208, 39);
+  Label2->setTextFormat(Qt::PlainText);
+  Label2->setGeometry(26, 56, kTextWidth, 39);
 
   Button1 = AddButton(this, "Button1", "Add", 26);
   Button2 = AddButton(this, "Button2", "Remove", 159);
@@ -54,12 +75,24 @@ void TConfigDlg::Button1Click() {
   TFileRegistry registry(UserRegistryFolder());
   TDesktopEntryPublisher shell(registry, UserApplicationsFolder());
   AddShellEntry(registry, shell, FileNameFromQt(QCoreApplication::applicationFilePath()));
+  Report(AddedReport(IsFile(shell.EntryFileName())), shell.EntryFileName());
 }
 
 void TConfigDlg::Button2Click() {
   TFileRegistry registry(UserRegistryFolder());
   TDesktopEntryPublisher shell(registry, UserApplicationsFolder());
+  const bool existed = Exists(shell.EntryFileName());
   RemoveShellEntry(registry, shell);
+  Report(RemovedReport(existed, !Exists(shell.EntryFileName())), existed ? shell.EntryFileName() : std::string());
+}
+
+void TConfigDlg::Report(const std::string& text, const std::string& fileName) {
+  const QString file = FileNameToQt(fileName);
+  QString report = QString::fromStdString(text);
+  if (!file.isEmpty())
+    report += QLatin1Char('\n') + Label2->fontMetrics().elidedText(file, Qt::ElideMiddle, Label2->width());
+  Label2->setText(report);
+  Label2->setToolTip(file);
 }
 
 }  // namespace app

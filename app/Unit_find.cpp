@@ -9,7 +9,7 @@
 #include "app/PlaceWidget.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
-#include "editor/keditcommon.h"
+#include "app/core/findrequest.h"
 
 namespace app {
 
@@ -38,17 +38,14 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
 void TFindDlg::Button1Click() {
   if (Edit1->text().isEmpty()) return;
   TForm1* form = Form1();
-  TKHexEditor* editor = form ? form->ActiveEditor() : nullptr;
-  if (!editor) return;
-  dhe::TKEditSearchData request;
-  if (CheckBox1->isChecked()) request.Set(dhe::esoCaseSensitive, true);
-  // "From beginning" moves the caret first; it is not an option of the search.
-  if (CheckBox2->isChecked()) form->GoToOffset(0);
-  if (RadioButton2->isChecked()) request.Set(dhe::esoHexDigits, true);
+  if (!form) return;
+  TFindRequest request;
   const QByteArray text = Edit1->text().toUtf8();
-  request.TextToFind.assign(text.constData(), std::size_t(text.size()));
-  // The outcome stays in the request: no match and bad digits show nothing.
-  editor->ExecuteCommand(dhe::ecSearch, &request);
+  request.Text.assign(text.constData(), std::size_t(text.size()));  // as typed, not trimmed
+  request.HexDigits = RadioButton2->isChecked();
+  request.CaseSensitive = CheckBox1->isChecked();
+  // "From beginning" is no option of the search: the caret goes to the start first.
+  form->Find(request, CheckBox2->isChecked());
 }
 
 }  // namespace app

@@ -17,7 +17,8 @@ class TFindDlg : public QDialog {
  public:
   explicit TFindDlg(QWidget* parent = nullptr);
 
-  // Searches the active document from the end of its selection; shows no message.
+  // Searches the active document from the end of its selection; a miss leaves a notice in the
+  // main window's status bar, a match gives the keyboard back to the document.
   void Button1Click();
 
   QLabel* Label1 = nullptr;

@@ -10,12 +10,16 @@
 
 int main(int argc, char** argv) {
   // Every argument names a file; they are taken before the toolkit looks at the command line.
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                                                     : std::vector<std::string>();
 
   QCoreApplication::setApplicationName(QString::fromUtf8(app::kApplicationTitle));
   // Scaling with the screen's DPI is on by default.
   app::TQtModalInteraction modal;
-  dhe::TQtApplication application(argc, argv);
+  // The toolkit sees only the program's name: it would take arguments such as "-reverse" or
+  // "-display" as its own options, and they are file names here.
+  int toolkitArgc = argc > 0 ? 1 : 0;
+  dhe::TQtApplication application(toolkitArgc, argv);
   application.setQuitOnLastWindowClosed(false);
   application.SetErrorReporter([&modal](const std::string& message) { modal.ShowError(message); });
 

@@ -75,8 +75,16 @@ class AppTest : public ::testing::Test {
     return *editor;
   }
 
-  // A document counts as changed once its undo list holds a record.
-  static void MarkChanged(app::TKHexEditor& editor) { editor.UndoList().AddChange(dhe::ckCaretPos, {}, false); }
+  // Changes a document's bytes as a user's edit does: "*" goes in before the first byte.
+  static void MarkChanged(app::TKHexEditor& editor) {
+    editor.SetSelStart({0, 0});
+    editor.SetSelEnd({0, 0});
+    std::string star = "*";
+    if (!editor.ExecuteCommand(dhe::ecInsertString, &star)) throw std::logic_error("the editor refused the edit");
+  }
+
+  // The caption of a tab as the strip shows it.
+  std::string TabText(int index) const { return Form().PC->tabText(index).toStdString(); }
 
   ScriptedInteraction modal;
 

@@ -1,8 +1,11 @@
 // The Config dialog's shell entry and the About window.
 #include <QCoreApplication>
+#include <QTest>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <filesystem>
 
 #include "app/Unit_About.h"
 #include "app/Unit_Conf.h"
@@ -38,9 +41,11 @@ TEST_F(AppTest, ConfigDialogLayout) {
   EXPECT_EQ(dialog.windowTitle(), "Config");
   EXPECT_EQ(dialog.size(), QSize(264, 149));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-  EXPECT_EQ(dialog.Label1->text(), "Add option to Explorer's context menu");
+  // A freedesktop file manager's words; the entry needs no administrator here.
+  EXPECT_EQ(dialog.Label1->text(), "Add option to the file manager's \"Open with\" menu");
   EXPECT_EQ(dialog.Label1->pos(), QPoint(26, 17));
-  EXPECT_EQ(dialog.Label2->text(), "You might need to run this program as Administrator for this option to work");
+  EXPECT_LE(dialog.Label1->geometry().bottom(), 56) << "a wrapped offer stays above the report";
+  EXPECT_EQ(dialog.Label2->text(), "");
   EXPECT_EQ(dialog.Label2->geometry(), QRect(26, 56, 208, 39));
   EXPECT_TRUE(dialog.Label2->wordWrap());
   EXPECT_EQ(dialog.Button1->text(), "Add");
@@ -59,20 +64,50 @@ TEST_F(AppTest, AddAndRemoveTheShellEntry) {
   const std::string entry = Path("data/applications/dorvane-hex-editor-open-with.desktop");
   const std::string program = app::FileNameFromQt(QCoreApplication::applicationFilePath());
 
-  for (int i = 0; i < 2; ++i) Act([&] { dialog.Button1->click(); });
+  const auto reportHead = [&] { return dialog.Label2->text().section(QLatin1Char('\n'), 0, 0).toStdString(); };
+
+  for (int i = 0; i < 2; ++i) QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   EXPECT_EQ(ReadFile(command), "\"" + program + "\" \"%1\"");
   const std::optional<std::string> text = ReadFile(entry);
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("\nName=Dorvane Hex Editor\n"), std::string::npos) << *text;
   EXPECT_NE(text->find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << *text;
   EXPECT_TRUE(dialog.isVisible()) << "the buttons do not close the dialog";
+  // The dialog tells what it did, naming the entry's file.
+  EXPECT_EQ(reportHead(), "Added to the \"Open with\" menu:");
+  EXPECT_EQ(dialog.Label2->toolTip().toStdString(), entry);
+  EXPECT_TRUE(dialog.Label2->text().endsWith(".desktop")) << dialog.Label2->text().toStdString();
 
-  Act([&] { dialog.Button2->click(); });
+  QTest::mouseClick(dialog.Button2, Qt::LeftButton);
   EXPECT_FALSE(ReadFile(command));
   EXPECT_FALSE(ReadFile(entry));
-  Act([&] { dialog.Button2->click(); });
+  EXPECT_EQ(reportHead(), "Removed from the \"Open with\" menu:");
+  EXPECT_EQ(dialog.Label2->toolTip().toStdString(), entry);
+  QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  EXPECT_EQ(dialog.Label2->text(), "There was no \"Open with\" entry to remove.");
+  EXPECT_EQ(dialog.Label2->toolTip(), "");
   EXPECT_TRUE(modal.Errors.empty());
   EXPECT_TRUE(modal.Questions.empty());
+}
+
+TEST_F(AppTest, TheShellEntryReportsWhatItCouldNotDo) {
+  ScopedVariable config("XDG_CONFIG_HOME", Path("config"));
+  ScopedVariable data("XDG_DATA_HOME", Path("data"));
+  Start();
+  app::TConfigDlg& dialog = *app::ConfigDlg();
+  dialog.show();
+  const std::string entry = Path("data/applications/dorvane-hex-editor-open-with.desktop");
+
+  // A folder in the entry file's place can be neither written nor removed.
+  std::filesystem::create_directories(entry + "/inside");
+  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  EXPECT_TRUE(dialog.Label2->text().startsWith("Could not write the \"Open with\" entry:\n"))
+      << dialog.Label2->text().toStdString();
+  QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  EXPECT_TRUE(dialog.Label2->text().startsWith("Could not remove the \"Open with\" entry:\n"))
+      << dialog.Label2->text().toStdString();
+  EXPECT_EQ(dialog.Label2->toolTip().toStdString(), entry);
+  EXPECT_TRUE(modal.Errors.empty());
 }
 
 TEST_F(AppTest, AboutWindowLayout) {

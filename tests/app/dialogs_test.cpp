@@ -4,9 +4,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QApplication>
+
+#include "app/StatusLine.h"
 #include "app/Unit2.h"
 #include "app/Unit_find.h"
+#include "app/core/offsettext.h"
 #include "appfixture.h"
+#include "platform/qt/qtcontrolhost.h"
 
 namespace apptest {
 namespace {
@@ -72,8 +77,11 @@ TEST_F(DialogTest, GoToWithAnEmptyFieldOrABadNumber) {
     std::string message;
   };
   const Case cases[] = {
-      {"$ff", true, "\"$$ff\" is an invalid integer"},
-      {"0x10", true, "\"$0x10\" is an invalid integer"},
+      // Bare digits are converted with "$" put in front, prefixed ones as typed.
+      {"ffz", true, "\"$ffz\" is an invalid integer"},
+      {"$$ff", true, "\"$$ff\" is an invalid integer"},
+      {"0x", true, "\"0x\" is an invalid integer"},
+      {"0xg", true, "\"0xg\" is an invalid integer"},
       {"12a", false, "\"12a\" is an invalid integer"},
       {"99999999999999999999", false, "\"99999999999999999999\" is an invalid integer"},
   };
@@ -114,6 +122,82 @@ TEST_F(DialogTest, FindStepsThroughMatchesAndShowsNoMessage) {
   EXPECT_EQ(editor.TopLine(), 0);
 
   Find("", false, false, false);
+  EXPECT_TRUE(modal.Errors.empty());
+}
+
+// In hexadecimal mode the digits may come with the prefixes people write them with.
+TEST(ReadOffset, HexadecimalTakesTheUsualPrefixes) {
+  struct Case {
+    std::string text;
+    bool hex;
+    std::int64_t offset;
+  };
+  const Case cases[] = {
+      {"10", true, 16},   {"$10", true, 16},  {"0x10", true, 16}, {"0X10", true, 16}, {"x10", true, 16},
+      {"X10", true, 16},  {" 0x10", true, 16}, {"+$10", true, 16}, {"-0x10", true, -16}, {"0", true, 0},
+      {"ff", true, 255},  {"$FF", true, 255}, {"10", false, 10},  {"$10", false, 16},  {"0x10", false, 16},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::ReadOffset(c.text, c.hex), c.offset) << c.text << (c.hex ? " hex" : "");
+}
+
+TEST_F(DialogTest, GoToInHexadecimalTakesTheUsualPrefixes) {
+  app::TKHexEditor& editor = Open(std::string(4000, 'x'));
+  app::TGotoDlg& dlg = *app::GotoDlg();
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QTest::mouseClick(dlg.RadioButton2, Qt::LeftButton);
+  ASSERT_TRUE(dlg.RadioButton2->isChecked());
+  for (const char* typed : {"10", "$10", "0x10", "0X10"}) {
+    SCOPED_TRACE(typed);
+    GoTo("0", true);
+    dlg.Edit1->clear();
+    QTest::keyClicks(dlg.Edit1, typed);
+    QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    EXPECT_EQ(editor.SelEnd(), (dhe::TKHexEditorSelection{16, 0}));
+    EXPECT_EQ(editor.TopLine(), 1);
+  }
+  EXPECT_TRUE(modal.Errors.empty());
+}
+
+using Range = std::pair<std::int64_t, std::int64_t>;
+
+// F3 repeats the last Find forward from the caret, Shift+F3 backward, with its options.
+TEST_F(DialogTest, F3AndShiftF3RepeatTheLastFind) {
+  app::TKHexEditor& editor = Open("ab AB ab AB ab");
+  Form().ShowCentred();
+  QApplication::setActiveWindow(&Form());
+  const auto press = [](Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, modifiers);
+  };
+  const auto selected = [&] { return Range(editor.SelectionStartOrdered().Index, editor.SelectionEndOrdered().Index); };
+  const auto notice = [&] { return Form().StatusLine->Notice->text().toStdString(); };
+
+  press({});  // nothing to repeat yet: the Find dialog asks for it
+  EXPECT_TRUE(app::FindDlg()->isVisible());
+  app::FindDlg()->hide();
+
+  Find("AB", false, true, false);  // case sensitive
+  EXPECT_EQ(selected(), Range(3, 5));
+  QApplication::setActiveWindow(&Form());
+  const std::pair<std::string, Range> steps[] = {
+      {"F3", {9, 11}}, {"F3", {9, 11}}, {"Shift+F3", {3, 5}}, {"Shift+F3", {3, 5}}, {"F3", {9, 11}},
+  };
+  const char* notices[] = {"", "Not found", "", "Not found", ""};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    press(steps[i].first == "F3" ? Qt::NoModifier : Qt::ShiftModifier);
+    EXPECT_EQ(selected(), steps[i].second);
+    EXPECT_EQ(notice(), notices[i]);
+  }
+
+  // The request keeps being hexadecimal digits, not case sensitive.
+  Find("61 62", true, false, true);
+  QApplication::setActiveWindow(&Form());
+  EXPECT_EQ(selected(), Range(0, 2));
+  press({});
+  EXPECT_EQ(selected(), Range(6, 8)) << "61 62 are the bytes of ab only";
+  press(Qt::ShiftModifier);
+  EXPECT_EQ(selected(), Range(0, 2));
   EXPECT_TRUE(modal.Errors.empty());
 }
 

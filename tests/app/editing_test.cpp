@@ -1,10 +1,13 @@
 // Editing in a document as a user does: keys, the toolbar, the context menu, and the save on exit.
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/StatusLine.h"
 #include "appfixture.h"
+#include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtcontrolhost.h"
 
 namespace apptest {
@@ -81,6 +84,7 @@ TEST_F(EditingTest, ContextMenuCopiesAndPastesAsHexOrText) {
     clipboard->setText(QString::fromLatin1(refused));
     Menu(host, Form().MenuItem3);
     EXPECT_EQ(Bytes(editor), std::string("\x00\x7F\x80\xFF", 4)) << refused;
+    EXPECT_EQ(Form().StatusLine->Notice->text(), "Nothing pasted") << refused;
   }
   clipboard->setText("ABC");
   Menu(host, Form().MenuItem3);
@@ -96,6 +100,22 @@ TEST_F(EditingTest, ContextMenuCopiesAndPastesAsHexOrText) {
   Menu(host, Form().MenuItem4);
   EXPECT_EQ(Bytes(editor), std::string("ABC\x00\x7F\x80\xFF", 7));
   EXPECT_EQ(editor.SelEnd().Index, 0);
+}
+
+// A clipboard text with a character that is no byte pastes nothing and says why, from the menu
+// and from the editor's own key.
+TEST_F(EditingTest, PastingACharacterThatIsNoByteIsAnError) {
+  dhe::TQtControlHost& host = OpenFocused("abc");
+  app::TKHexEditor& editor = Editor(0);
+  QApplication::clipboard()->setText(QString::fromUtf8("x\u20AC"));
+  const std::string message = dhe::UnpastableCharacterMessage(0x20AC, 2);
+
+  Menu(host, Form().MenuItem4);  // Paste as text
+  Menu(host, Form().MenuItem3);  // Paste as hex
+  QTest::keyClick(&host, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(modal.Errors, (std::vector<std::string>{message, message, message}));
+  EXPECT_EQ(Bytes(editor), "abc");
+  EXPECT_EQ(Form().PC->tabText(0), "data.bin") << "nothing changed";
 }
 
 TEST_F(EditingTest, EveryByteTravelsThroughCopyAndPasteAsText) {

@@ -223,14 +223,22 @@ TEST_F(AppTest, YesSavesWithBackupAndCancelKeepsTheWindowOpen) {
 
   EXPECT_EQ(modal.Questions, (std::vector<Question>{{"\"" + a + "\" was changed.", "Save changes?"},
                                                     {"\"" + b + "\" was changed.", "Save changes?"}}));
-  EXPECT_EQ(ReadFile(a), "loaded a");
+  EXPECT_EQ(ReadFile(a), "*loaded a");
   EXPECT_EQ(ReadFile(app::BackupFileName(a)), "on disk before the save");
   EXPECT_EQ(ReadFile(b), "loaded b");
   EXPECT_FALSE(ReadFile(app::BackupFileName(b)));
   EXPECT_TRUE(Form().isVisible());
   EXPECT_EQ(Form().PC->count(), 2);
-  EXPECT_TRUE(Editor(0).CommandEnabled(dhe::ecUndo)) << "saving leaves the document changed";
+  EXPECT_EQ(TabText(0), "a.bin") << "saved: no longer changed";
+  EXPECT_EQ(TabText(1), "b.bin *");
+  EXPECT_TRUE(Editor(0).CommandEnabled(dhe::ecUndo)) << "saving keeps the undo history";
   EXPECT_TRUE(modal.Errors.empty());
+
+  // Saved, a's changes are on disk: only b is asked about now.
+  modal.Answers = {TModalAnswer::No};
+  EXPECT_TRUE(Form().close());
+  ASSERT_EQ(modal.Questions.size(), 3u);
+  EXPECT_EQ(modal.Questions[2].Title, "\"" + b + "\" was changed.");
 }
 
 TEST_F(AppTest, OnlyChangedDocumentsAreAskedAndNoSavesNothing) {
@@ -239,7 +247,7 @@ TEST_F(AppTest, OnlyChangedDocumentsAreAskedAndNoSavesNothing) {
   Form().ShowCentred();
   MarkChanged(Editor(0));
   MarkChanged(Editor(1));
-  Editor(1).UndoList().PopChange();  // every edit of b undone
+  ASSERT_TRUE(Editor(1).ExecuteCommand(dhe::ecUndo));  // every edit of b undone
   modal.Answers = {TModalAnswer::No};
 
   EXPECT_TRUE(Form().close());
@@ -264,6 +272,7 @@ TEST_F(AppTest, AFailedSaveOnExitShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_NE(modal.Errors[0].find(a), std::string::npos) << modal.Errors[0];
   EXPECT_TRUE(Form().isVisible());
   EXPECT_EQ(Form().PC->count(), 1);
+  EXPECT_EQ(TabText(0), "a.bin *") << "a failed save leaves the document changed";
 }
 
 // ---- Save as ----
@@ -277,10 +286,10 @@ TEST_F(AppTest, SaveAsWritesACopyAndChangesNothingElse) {
   Act([&] { Form().SpeedButton2->click(); });
 
   EXPECT_TRUE(modal.Errors.empty());
-  EXPECT_EQ(ReadFile(copy), std::string("copy\0me", 7));
+  EXPECT_EQ(ReadFile(copy), std::string("*copy\0me", 8));
   EXPECT_FALSE(ReadFile(app::BackupFileName(copy)));
   EXPECT_EQ(Editor(0).FileName, a);
-  EXPECT_EQ(Form().PC->tabText(0), "a.bin");
+  EXPECT_EQ(TabText(0), "a.bin *") << "the copy is not the document's file: it stays changed";
   EXPECT_TRUE(Editor(0).CommandEnabled(dhe::ecUndo));
 }
 

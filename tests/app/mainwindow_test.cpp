@@ -59,9 +59,9 @@ TEST_F(AppTest, MainWindowLayout) {
   EXPECT_EQ(form.TemplatePanel->width(), 215);
 
   QStringList tabMenu, editorMenu;
-  for (const QAction* a : form.PopupMenu2->actions()) tabMenu << a->text();
+  for (const QAction* a : form.PopupMenu2->actions()) tabMenu << (a->isSeparator() ? "-" : a->text());
   for (const QAction* a : form.PopupMenu1->actions()) editorMenu << (a->isSeparator() ? "-" : a->text());
-  EXPECT_EQ(tabMenu, QStringList({"Close tab", "Close all tabs", "Close other tabs"}));
+  EXPECT_EQ(tabMenu, QStringList({"Save", "-", "Close tab", "Close all tabs", "Close other tabs"}));
   EXPECT_EQ(editorMenu, QStringList({"Copy as hex", "Copy as text", "-", "Paste as hex", "Paste as text", "-", "Select All"}));
 }
 
@@ -207,6 +207,38 @@ TEST_F(AppTest, DroppedFilesOpenInTheOrderOfTheDrop) {
   EXPECT_EQ(Form().PC->currentIndex(), 1);
   ASSERT_EQ(modal.Errors.size(), 1u);
   EXPECT_NE(modal.Errors[0].find(missing), std::string::npos);
+}
+
+// A file manager deletes the source of a drop taken as a move: files are only ever taken as a copy.
+TEST_F(AppTest, DroppedFilesAreTakenAsACopyNeverAsAMove) {
+  const std::string a = MakeFile("a.bin", "a");
+  Start();
+  Form().ShowCentred();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
+
+  QDragEnterEvent moveOnly(QPoint(400, 300), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  moveOnly.ignore();
+  QCoreApplication::sendEvent(&Form(), &moveOnly);
+  EXPECT_FALSE(moveOnly.isAccepted()) << "a drag that offers no copy";
+
+  // The file manager proposes a move (no modifier held between two folders of one disk).
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(Qt::MoveAction);
+  QCoreApplication::sendEvent(&Form(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDragMoveEvent move(QPoint(410, 300), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  move.setDropAction(Qt::MoveAction);
+  QCoreApplication::sendEvent(&Form(), &move);
+  EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+  QDropEvent drop(QPointF(410, 300), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setDropAction(Qt::MoveAction);
+  QCoreApplication::sendEvent(&Form(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{a}));
+  EXPECT_EQ(ReadFile(a), "a");
 }
 
 TEST_F(AppTest, ADragWithoutLocalFilesIsRefused) {

@@ -1,8 +1,12 @@
 // The template panel: choosing and applying a template, its refreshes and its failures.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/TemplatePanel.h"
 #include "appfixture.h"
@@ -27,6 +31,15 @@ class TemplateTest : public AppTest {
     QTabBar* bar = Form().PC->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     QCoreApplication::processEvents();
+  }
+
+  // Lets the waiting refresh of the panel run now, as it would after its pause.
+  void RunRefresh() {
+    QTimer& timer = *Form().TemplateRefresh;
+    ASSERT_TRUE(timer.isActive());
+    timer.start(0);
+    for (int i = 0; i < 100 && timer.isActive(); ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(timer.isActive());
   }
 
   static void Replace(app::TKHexEditor& editor, std::string bytes) {
@@ -87,20 +100,97 @@ TEST_F(TemplateTest, NoTabNoDialogAndCancelChangesNothing) {
   EXPECT_EQ(Values(), "7\n");
 }
 
-TEST_F(TemplateTest, OnlyReloadRefreshesAfterAnEdit) {
+TEST_F(TemplateTest, AnEditRefreshesAfterAPauseAndReloadAtOnce) {
   const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=uint8\n");
   Start({MakeFile("data.bin", "\x01")});
   Form().ShowCentred();
+  QApplication::setActiveWindow(&Form());
   Choose(tmpl);
   EXPECT_EQ(Values(), "1\n");
+  QWidget* host = QApplication::focusWidget();
+  QTest::keyClicks(host, "2");
+  QTest::keyClicks(host, "3");
+  EXPECT_EQ(Values(), "1\n") << "not while the typing goes on";
+  EXPECT_TRUE(Form().TemplateRefresh->isActive());
+  EXPECT_GE(Form().TemplateRefresh->interval(), 100);
+  RunRefresh();
+  EXPECT_EQ(Values(), "35\n");
+
   Replace(Editor(0), "\x02");
-  EXPECT_EQ(Values(), "1\n") << "editing leaves the columns as they are";
+  Form().TemplateRefresh->stop();
   QTest::mouseClick(Panel().Image1, Qt::LeftButton);
-  EXPECT_EQ(Values(), "2\n");
+  EXPECT_EQ(Values(), "2\n") << "Reload decodes at once";
 
   QTest::mouseClick(Panel().Image2, Qt::LeftButton);
   EXPECT_TRUE(Panel().isHidden());
   EXPECT_EQ(Form().TemplateFields.size(), 1u) << "the template stays loaded";
+  Replace(Editor(0), "\x04");
+  EXPECT_FALSE(Form().TemplateRefresh->isActive()) << "a hidden panel is not refreshed";
+}
+
+TEST_F(TemplateTest, AnAutomaticRefreshThatFailsShowsItsErrorOnce) {
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nN=str(2)|hex\n");
+  Start({MakeFile("data.bin", "12")});
+  Form().ShowCentred();
+  Choose(tmpl);
+  ASSERT_EQ(Values(), "0000000C\n");
+  Replace(Editor(0), "AB");
+  RunRefresh();
+  EXPECT_EQ(modal.Errors, std::vector<std::string>{"\"AB\" is an invalid integer"});
+  EXPECT_EQ(Values(), "0000000C\n");
+  Replace(Editor(0), "34");
+  RunRefresh();
+  EXPECT_EQ(modal.Errors.size(), 1u) << "no error box after every edit";
+  EXPECT_EQ(Values(), "0000000C\n");
+  QTest::mouseClick(Panel().Image1, Qt::LeftButton);
+  EXPECT_EQ(Values(), "00000022\n");
+  Replace(Editor(0), "56");
+  RunRefresh();
+  EXPECT_EQ(Values(), "00000038\n") << "a good refresh lets the automatic ones run again";
+}
+
+TEST_F(TemplateTest, ThePanelEmptiesWhenItsTabCloses) {
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=uint8\n");
+  Start({MakeFile("a.bin", "\x0A"), MakeFile("b.bin", "\x0B"), MakeFile("c.bin", "\x0C")});
+  Form().ShowCentred();
+  QApplication::setActiveWindow(&Form());
+  Choose(tmpl);
+  ASSERT_EQ(Values(), "12\n");
+  Act([&] { Form().CloseTab(0); });
+  EXPECT_EQ(Values(), "12\n") << "another tab's closing leaves it";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(Names(), "");
+  EXPECT_EQ(Values(), "");
+  EXPECT_FALSE(Panel().isHidden());
+}
+
+TEST_F(TemplateTest, ValuesTakeTheWidthTheNamesLeaveAndALongOneHasATooltip) {
+  const std::string tmpl = MakeFile("t.ini", "[FSFormat]\nA=str(20)\nB=str(60)\nLongerFieldNameThanTheColumn=uint8\n");
+  const std::string twenty = "ABCDEFGHIJKLMNOPQRST", sixty = std::string(60, 'W');
+  Start({MakeFile("data.bin", twenty + sixty + "\x07")});
+  Form().ShowCentred();
+  Choose(tmpl);
+  app::TColumnLabel& values = *Panel().Label2;
+  EXPECT_EQ(Panel().Label1->geometry(), QRect(8, 48, 100, 384)) << "the names keep their designed room";
+  EXPECT_EQ(values.geometry(), QRect(128, 48, 80, 384));
+
+  const std::string narrow = MakeFile("narrow.ini", "[FSFormat]\nA=str(20)\nB=str(60)\n");
+  Choose(narrow);
+  const int namesWidth = Panel().Label1->fontMetrics().horizontalAdvance("A");
+  EXPECT_EQ(values.geometry(), QRect(8 + namesWidth + 20, 48, 208 - (8 + namesWidth + 20), 384));
+  EXPECT_GE(values.width(), values.fontMetrics().horizontalAdvance(QString::fromStdString(twenty)))
+      << "twenty letters fit whole";
+
+  // The sixty letters do not fit: their line shows them whole as its tooltip, the other not.
+  const int line = values.fontMetrics().lineSpacing();
+  const QPoint onFirst(4, line / 2), onSecond(4, line + line / 2), below(4, 5 * line);
+  EXPECT_EQ(values.CutLineAt(onFirst), "");
+  EXPECT_EQ(values.CutLineAt(onSecond).toStdString(), sixty);
+  EXPECT_EQ(values.CutLineAt(below), "");
+  QHelpEvent help(QEvent::ToolTip, onSecond, values.mapToGlobal(onSecond));
+  QApplication::sendEvent(&values, &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), sixty);
+  QToolTip::hideText();
 }
 
 TEST_F(TemplateTest, AUserTabSwitchRefreshesEvenWhileHiddenAndTheProgramsDoesNot) {
@@ -141,12 +231,15 @@ TEST_F(TemplateTest, CloseAllTabsHidesThePanelAndARefreshWithoutATabSetsOnlyTheN
   const std::string second = MakeFile("second.ini", "[FSFormat]\nB=uint8\nC=uint8\n");
   Start({MakeFile("a.bin", "\x05\x06")});
   Choose(first);
+  ASSERT_EQ(Values(), "5\n");
   Act([&] { Form().MenuItem7Click(); });
   EXPECT_TRUE(Panel().isHidden());
+  EXPECT_EQ(Names(), "") << "the panel empties with the tab it showed";
+  EXPECT_EQ(Values(), "");
   Act([&] { Form().LoadTemplate(second); });
   Act([&] { Form().ApplyTemplate(); });
   EXPECT_EQ(Names(), "B\nC\n");
-  EXPECT_EQ(Values(), "5\n");
+  EXPECT_EQ(Values(), "") << "no tab: nothing decoded";
 }
 
 TEST_F(TemplateTest, MissingFileOrSectionGivesEmptyColumnsWithoutAMessage) {

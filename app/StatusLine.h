@@ -1,0 +1,46 @@
+// The parts of the main window's status bar: where the caret is, what is selected, the data
+// size, insert or overwrite, and a short notice after an action that changed nothing visible.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class QStatusBar;
+
+namespace dhe {
+class TKCustomHexEditor;
+}
+
+namespace app {
+
+class TStatusLine : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TStatusLine(QStatusBar* bar);
+
+  // Shows the editor's caret, selection, size and mode; with no editor the bar is empty. Runs
+  // on every caret move and edit, so it only formats a few short texts and touches a label
+  // only when its text changes.
+  void ShowEditor(const dhe::TKCustomHexEditor* editor);
+  // Shown until ClearNotice.
+  void SetNotice(const std::string& text);
+  void ClearNotice();
+
+  // The texts as shown, parts separated by " | ", empty parts left out.
+  QString Text() const;
+
+  QLabel* Offset = nullptr;
+  QLabel* Selection = nullptr;
+  QLabel* Size = nullptr;
+  QLabel* Mode = nullptr;
+  QLabel* Notice = nullptr;
+
+ private:
+  static void SetPart(QLabel* label, const std::string& text);
+};
+
+}  // namespace app

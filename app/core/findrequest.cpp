@@ -1,0 +1,23 @@
+#include "app/core/findrequest.h"
+
+namespace app {
+
+dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection direction) {
+  dhe::TKEditSearchData data;
+  data.Set(dhe::esoCaseSensitive, request.CaseSensitive);
+  data.Set(dhe::esoHexDigits, request.HexDigits);
+  data.Set(dhe::esoBackward, direction == TFindDirection::Backward);
+  data.TextToFind = request.Text;
+  return data;
+}
+
+std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran) {
+  if (!ran) return "Not found";  // an empty document has nothing to search
+  switch (outcome.ErrorReason) {
+    case dhe::eerNone: return {};
+    case dhe::eerFindNotHex: return "Not hexadecimal digits";
+    default: return "Not found";
+  }
+}
+
+}  // namespace app

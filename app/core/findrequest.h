@@ -1,0 +1,25 @@
+// What the user asked the Find dialog for, kept so that it can be asked again.
+#pragma once
+
+#include <string>
+
+#include "editor/keditcommon.h"
+
+namespace app {
+
+struct TFindRequest {
+  std::string Text;  // as typed: characters, or hexadecimal digits with HexDigits
+  bool HexDigits = false;
+  bool CaseSensitive = false;
+};
+
+enum class TFindDirection { Forward, Backward };
+
+// A fresh search record for the request: it starts at the selection, forward from its end or
+// backward from its start.
+dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection direction);
+
+// The short notice for a search that selected nothing; empty after a match.
+std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "app/core/statustext.h"
+
+namespace app {
+
+namespace {
+
+std::string Bytes(std::int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+}  // namespace
+
+std::string OffsetStatus(const dhe::TKCustomHexEditor& editor) {
+  return OffsetStatus(editor.AddressPrefix(), editor.AddressSize(), editor.AddressMode(), editor.SelEnd().Index);
+}
+
+std::string OffsetStatus(const std::string& prefix, std::int32_t size, dhe::TKHexEditorAddressMode mode,
+                         std::int64_t offset) {
+  return "Offset: " + dhe::FormatAddress(prefix, size, mode, offset) + " (" + std::to_string(offset) + ")";
+}
+
+std::int64_t SelectedBytes(dhe::TKHexEditorSelection a, dhe::TKHexEditorSelection b) {
+  if (a == b) return 0;
+  const dhe::TKHexEditorSelection& first = (b.Index < a.Index || (b.Index == a.Index && b.Digit < a.Digit)) ? b : a;
+  const dhe::TKHexEditorSelection& last = &first == &a ? b : a;
+  // A selection that ends inside a byte touches that byte too.
+  return last.Index - first.Index + (last.Digit > 0 ? 1 : 0);
+}
+
+std::string SelectionStatus(std::int64_t bytes) { return bytes > 0 ? "Selected: " + Bytes(bytes) : std::string(); }
+
+std::string SizeStatus(std::int64_t bytes) { return "Size: " + Bytes(bytes); }
+
+std::string ModeStatus(bool overwrite) { return overwrite ? "OVR" : "INS"; }
+
+}  // namespace app
