@@ -22,24 +22,34 @@ constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call
 
 TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
   if (mode == TKFileMode::OpenRead) {
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe with no writer would block the open for ever.
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) Fail("open", errno);
     struct stat st{};
-    if (::fstat(fd_, &st) != 0) {
-      const int error = errno;
-      ::close(fd_);
-      fd_ = -1;
-      Fail("open", error);
-    }
-    if (S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      Fail("open", EISDIR);
-    }
+    if (::fstat(fd_, &st) != 0) FailAndClose("open", errno);
+    if (S_ISDIR(st.st_mode)) FailAndClose("open", EISDIR);
+    if (!S_ISREG(st.st_mode)) FailNotRegular("open");
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   } else {
+    // Pipes and devices are no place for a file's bytes, and opening a pipe could block.
+    struct stat st{};
+    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) FailNotRegular("create");
     fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) Fail("create", errno);
   }
+}
+
+void TKFileStream::FailAndClose(const char* what, int error) {
+  ::close(fd_);
+  fd_ = -1;
+  Fail(what, error);
+}
+
+void TKFileStream::FailNotRegular(const char* what) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ +
+                    "\": it is not a regular file (a pipe, a device or a socket)");
 }
 
 TKFileStream::~TKFileStream() {

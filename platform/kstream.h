@@ -21,8 +21,8 @@ class TKStream {
 };
 
 enum class TKFileMode {
-  OpenRead,  // an existing file, for reading
-  Create,    // a new or truncated file, for writing; others may read it while it is open
+  OpenRead,  // an existing regular file, for reading
+  Create,    // a new or truncated regular file, for writing; others may read it while it is open
 };
 
 class TKFileStream : public TKStream {
@@ -44,6 +44,8 @@ class TKFileStream : public TKStream {
 
  private:
   [[noreturn]] void Fail(const char* what, int error) const;
+  [[noreturn]] void FailAndClose(const char* what, int error);
+  [[noreturn]] void FailNotRegular(const char* what);
 
   std::string fileName_;
   int fd_ = -1;

@@ -133,9 +133,15 @@ TEST(Buffer, FileErrorsNameTheFileAndLeaveTheEditorAsItWas) {
     std::string name;
     std::string reason;
   };
+  // A pipe without a writer would block the open for ever; devices are no files to edit.
+  const std::string fifo = dir.Path() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string notRegular = "it is not a regular file (a pipe, a device or a socket)";
   const Case cases[] = {
       {dir.Path() + "/missing.bin", "No such file or directory"},
       {dir.Path(), "Is a directory"},
+      {fifo, notRegular},
+      {"/dev/null", notRegular},
   };
   for (const Case& c : cases) {
     TestEditor e;
@@ -147,6 +153,15 @@ TEST(Buffer, FileErrorsNameTheFileAndLeaveTheEditorAsItWas) {
       EXPECT_EQ(std::string(error.what()), "Unable to open file \"" + c.name + "\": " + c.reason);
     }
     EXPECT_EQ(Bytes(e), (std::vector<std::uint8_t>{1, 2}));
+  }
+  // Nor are they written to: with no reader, writing to the pipe would block as well.
+  TestEditor writer;
+  Fill(writer, {1, 2});
+  try {
+    writer.SaveToFile(fifo);
+    ADD_FAILURE() << "no error for the pipe";
+  } catch (const EKFileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to create file \"" + fifo + "\": " + notRegular);
   }
 
   TestEditor e;
