@@ -1,17 +1,11 @@
 #include "app/core/exportsource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "app/core/inifile.h"
+#include "app/core/replacementfile.h"
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
 
@@ -89,74 +83,15 @@ class StringSink : public TSourceSink {
   std::string Text;
 };
 
-[[noreturn]] void FileFailure(const char* what, const std::string& fileName, int error) {
-  throw dhe::EKFileError("Unable to " + std::string(what) + " file \"" + fileName + "\": " + std::strerror(error));
-}
-
-// The temporary file beside the target: removed again unless it was moved into place.
-class TemporaryFile : public TSourceSink {
+// The source text goes straight into the file that replaces the target.
+class ReplacementSink : public TSourceSink {
  public:
-  TemporaryFile(const std::string& target, const std::string& shownName) : shownName_(shownName) {
-    // A short name in the target's folder, so that it can be renamed over the target.
-    const std::size_t slash = target.rfind('/');
-    std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                          ".dorvane-export-XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) FileFailure("create", shownName_, errno);
-    name_ = pattern;
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-
-  void Write(const char* text, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t n = ::write(fd_, text, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        FileFailure("write", shownName_, errno);
-      }
-      text += n;
-      size -= std::size_t(n);
-    }
-  }
-
-  // Gives the file the permissions a newly created file would get, or those of the file it
-  // replaces, then closes it and moves it over the target.
-  void Commit(const std::string& target) {
-    struct stat existing{};
-    mode_t mode;
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-      mode = existing.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd_, mode);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) FileFailure("write", shownName_, errno);
-    if (::rename(name_.c_str(), target.c_str()) != 0) FileFailure("create", shownName_, errno);
-    name_.clear();
-  }
+  explicit ReplacementSink(TReplacementFile& file) : file_(file) {}
+  void Write(const char* text, std::size_t size) override { file_.WriteBuffer(text, std::int64_t(size)); }
 
  private:
-  std::string shownName_;
-  std::string name_;
-  int fd_ = -1;
+  TReplacementFile& file_;
 };
-
-// Where the text goes: the file a symbolic link points to rather than the link itself.
-std::string ResolvedTarget(const std::string& fileName) {
-  struct stat st{};
-  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(fileName.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : fileName;
-}
 
 }  // namespace
 
@@ -225,12 +160,11 @@ std::string SourceText(const std::uint8_t* data, std::int64_t size, TSourceLangu
 }
 
 void ExportSourceBytes(const std::uint8_t* data, std::int64_t size, const std::string& fileName) {
-  const std::string target = ResolvedTarget(fileName);
-  // Replacing a file that could not be opened for writing would go around its protection.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) FileFailure("create", fileName, errno);
-  TemporaryFile file(target, fileName);
-  WriteSourceText(data, size, SourceLanguageOf(fileName), file);
-  file.Commit(target);
+  const std::string target = TReplacementFile::ResolvedTarget(fileName);
+  TReplacementFile file(target, fileName);
+  ReplacementSink sink(file);
+  WriteSourceText(data, size, SourceLanguageOf(fileName), sink);
+  file.Commit({}, false);
 }
 
 void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {

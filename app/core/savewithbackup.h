@@ -12,9 +12,10 @@ namespace app {
 // The name of the backup copy of a file: the whole name with ".bak" appended.
 std::string BackupFileName(const std::string& fileName);
 
-// Copies the file now on disk to its backup name, replacing an older backup; a copy that fails
-// (no file, unreadable, backup not writable) is skipped without a word. Then writes the
-// editor's bytes to the file, raising an error when that fails.
+// Writes the editor's bytes to a new file beside the file, flushed to disk, which then takes
+// the file's place; the previous contents become the backup copy. A save that fails leaves the
+// file as it was. Where the folder takes no new file, the file is copied to its backup name and
+// written in place. A backup that cannot be made does not stop the save.
 void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName);
 
 }  // namespace app

@@ -74,9 +74,54 @@ TEST(SaveFaults, AWriteThatStopsPartWayRaisesAndTheBackupAndTheEditorKeepTheByte
       EXPECT_EQ(std::string(e.what()), "Unable to write file \"" + file + "\": File too large");
     }
   }
-  EXPECT_EQ(Read(file + ".bak"), before);
+  // The file is untouched, no half-written file is left beside it, and the editor keeps the bytes.
+  EXPECT_EQ(Read(file), before);
+  EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
   EXPECT_EQ(Contents(editor), after);
-  EXPECT_EQ(Read(file), std::string(5000, 'n')) << "the file keeps what was written before the error";
+}
+
+TEST(Save, ReplacesTheFileWholeAndKeepsItsModeAndThePreviousContents) {
+  TempFolder dir;
+  const std::string file = dir.Path() + "/data.bin";
+  Write(file, "old");
+  Write(file + ".bak", "older");
+  ::chmod(file.c_str(), 0640);
+  struct stat before{};
+  ::stat(file.c_str(), &before);
+  dhe::TKHexEditor editor;
+  Fill(editor, "new bytes");
+  SaveWithBackup(editor, file);
+  EXPECT_EQ(Read(file), "new bytes");
+  EXPECT_EQ(Read(file + ".bak"), "old");
+  struct stat after{};
+  ::stat(file.c_str(), &after);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's place";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+TEST(Save, WritesThroughALinkAndKeepsOtherNamesOfTheFile) {
+  TempFolder dir;
+  const std::string real = dir.Path() + "/real.bin", link = dir.Path() + "/link.bin";
+  Write(real, "old");
+  std::filesystem::create_symlink(real, link);
+  dhe::TKHexEditor editor;
+  Fill(editor, "new");
+  SaveWithBackup(editor, link);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Read(real), "new");
+  EXPECT_EQ(Read(real + ".bak"), "old");
+
+  // A file with a second hard link: its backup is a copy, not one more name of that file.
+  const std::string other = dir.Path() + "/other.bin";
+  std::filesystem::create_hard_link(real, other);
+  Fill(editor, "newer");
+  SaveWithBackup(editor, real);
+  EXPECT_EQ(Read(real), "newer");
+  EXPECT_EQ(Read(real + ".bak"), "new");
+  EXPECT_EQ(std::filesystem::hard_link_count(real + ".bak"), 1u);
 }
 
 TEST(SaveFaults, ABackupThatCannotBeMadeDoesNotStopTheSave) {
