@@ -215,6 +215,11 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // Moves the view as the code asks; `amount` is read by skByAmount only.
   void ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::int64_t amount, bool update);
   void ScrollBy(std::int64_t columns, std::int64_t lines, bool update);
+  // Lines that one step of the vertical bar stands for: more than one only where the lines
+  // outnumber the steps a bar carries. The thumb still reaches both ends.
+  std::int64_t LinesPerBarStep() const;
+  int LineToBar(std::int64_t line) const;
+  std::int64_t BarToLine(int pos) const;
   bool CaretInView() const;
 
   // ---- Printing ----
@@ -342,8 +347,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   std::int64_t topLine_ = 0;
   std::int32_t leftChar_ = 0;
   std::int32_t wheelAccumulator_ = 0;
-  std::int32_t scrollDeltaX_ = 0;
-  std::int32_t scrollDeltaY_ = 0;
+  std::int64_t scrollDeltaX_ = 0;
+  std::int64_t scrollDeltaY_ = 0;
   bool scrollBarsBusy_ = false;
 
   // Owned parts, released after the window.

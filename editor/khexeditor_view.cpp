@@ -211,8 +211,8 @@ void TKCustomHexEditor::MoveCaretToPoint(TKPoint point, bool clipToView) {
 void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal) {
   const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < block_.Size());
   const TKPoint step = Layout().ScrollStepToward(point);
-  scrollDeltaX_ = allowH ? ClampToInt(step.X) : 0;
-  scrollDeltaY_ = ClampToInt(step.Y);
+  scrollDeltaX_ = allowH ? step.X : 0;
+  scrollDeltaY_ = step.Y;
   if (scrollDeltaX_ != 0 || scrollDeltaY_ != 0) {
     if (fromTimer) {
       ScrollBy(scrollDeltaX_, scrollDeltaY_, false);
@@ -251,10 +251,11 @@ void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::in
   const bool hasBar = (bar == sbHorizontal && scrollBars_ == ssHorizontal) ||
                       (bar == sbVertical && scrollBars_ == ssVertical) || scrollBars_ == ssBoth;
   std::int64_t page = 0, track = 0;
+  const bool scaled = bar == sbVertical && LinesPerBarStep() > 1;
   if (hasBar && HandleAllocated()) {
     const TKScrollBarInfo info = Host()->ScrollBar(bar);
-    page = info.Page;
-    track = info.TrackPos;
+    page = scaled ? std::max(1, VisibleLines()) : info.Page;
+    track = bar == sbVertical ? BarToLine(info.TrackPos) : info.TrackPos;
   }
   const std::int64_t old = bar == sbHorizontal ? leftChar_ : topLine_;
   const std::int64_t max = bar == sbHorizontal ? MaxLeftChar() : MaxTopLine();
@@ -270,7 +271,7 @@ void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::in
   }
   pos = std::clamp<std::int64_t>(pos, 0, max);
   if (pos == old) return;
-  if (hasBar && HandleAllocated()) Host()->SetScrollBarPos(bar, ClampToInt(pos));
+  if (hasBar && HandleAllocated()) Host()->SetScrollBarPos(bar, bar == sbVertical ? LineToBar(pos) : ClampToInt(pos));
   if (bar == sbHorizontal)
     leftChar_ = std::int32_t(pos);
   else
@@ -284,6 +285,28 @@ void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::in
 void TKCustomHexEditor::ScrollBy(std::int64_t columns, std::int64_t lines, bool update) {
   if (columns != 0) ScrollTo(sbHorizontal, skByAmount, columns, update);
   if (lines != 0) ScrollTo(sbVertical, skByAmount, lines, update);
+}
+
+std::int64_t TKCustomHexEditor::LinesPerBarStep() const {
+  const std::int64_t limit = HandleAllocated() ? std::max(1, Host()->ScrollBarLimit()) : INT_MAX;
+  return std::max<std::int64_t>(1, (LineCount() + limit - 1) / limit);
+}
+
+int TKCustomHexEditor::LineToBar(std::int64_t line) const {
+  const std::int64_t step = LinesPerBarStep();
+  if (step == 1) return ClampToInt(line);
+  // The last top line shows as the thumb at the end of its track.
+  const TKScrollBarInfo info = Host()->ScrollBar(sbVertical);
+  if (line >= MaxTopLine()) return info.Max - info.Page + 1;
+  return ClampToInt(line / step);
+}
+
+std::int64_t TKCustomHexEditor::BarToLine(int pos) const {
+  const std::int64_t step = LinesPerBarStep();
+  if (step == 1) return pos;
+  const TKScrollBarInfo info = Host()->ScrollBar(sbVertical);
+  if (pos >= info.Max - info.Page + 1) return MaxTopLine();
+  return std::min(std::int64_t(pos) * step, MaxTopLine());
 }
 
 void TKCustomHexEditor::SetTopLine(std::int64_t value) {
@@ -325,8 +348,9 @@ void TKCustomHexEditor::AdjustScrollBars() {
     const bool show = w.Lines > page;
     host.SetScrollBarVisible(sbVertical, show);
     if (show) {
-      host.SetScrollBarRange(sbVertical, 0, ClampToInt(w.Lines), page);
-      host.SetScrollBarPos(sbVertical, ClampToInt(topLine_));
+      const std::int64_t step = LinesPerBarStep();
+      host.SetScrollBarRange(sbVertical, 0, ClampToInt((w.Lines + step - 1) / step), std::max<int>(1, int(page / step)));
+      host.SetScrollBarPos(sbVertical, LineToBar(topLine_));
     }
   } else if (scrollBars_ == ssHorizontal) {
     host.SetScrollBarVisible(sbVertical, false);

@@ -2,6 +2,8 @@
 // attached host has no window: repaint requests are dropped and window steps stop.
 #pragma once
 
+#include <limits>
+
 #include "platform/kclipboard.h"
 #include "platform/ktimer.h"
 #include "platform/ktypes.h"
@@ -43,6 +45,8 @@ class ControlHost {
   virtual void SetScrollBarRange(TKScrollBarKind bar, int min, int max, int page) = 0;
   virtual void SetScrollBarPos(TKScrollBarKind bar, int pos) = 0;
   virtual TKScrollBarInfo ScrollBar(TKScrollBarKind bar) const = 0;
+  // The longest range a bar carries; a control with more lines shows them scaled down.
+  virtual int ScrollBarLimit() const { return std::numeric_limits<int>::max(); }
 
   virtual void SetCursor(TKCursor cursor) = 0;
   virtual TKPoint MousePos() const = 0;  // client coordinates

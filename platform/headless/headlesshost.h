@@ -68,6 +68,8 @@ class THeadlessHost : public ControlHost {
   void SetScrollBarRange(TKScrollBarKind bar, int min, int max, int page) override;
   void SetScrollBarPos(TKScrollBarKind bar, int pos) override;
   TKScrollBarInfo ScrollBar(TKScrollBarKind bar) const override { return bars_[bar]; }
+  int ScrollBarLimit() const override { return scrollBarLimit; }
+  int scrollBarLimit = std::numeric_limits<int>::max();
 
   void SetCursor(TKCursor cursor) override { cursor_ = cursor; }
   TKCursor CurrentCursor() const { return cursor_; }

@@ -122,6 +122,41 @@ TEST(Scroll, ScrollBarActions) {
   }
 }
 
+TEST(Scroll, MoreLinesThanTheBarCarriesAreScaledAndBothEndsStayReachable) {
+  Windowed w(400, 300);
+  w.host.scrollBarLimit = 1000;
+  Fill(w.e, Sequence(1600000));  // 100,001 lines: 101 lines a step of the bar
+  const TKScrollBarInfo bar = w.host.ScrollBar(sbVertical);
+  EXPECT_EQ(bar.Max, 991);
+  EXPECT_EQ(bar.Page, 1);
+  const std::int64_t last = w.e.MaxTopLine();
+  ASSERT_GT(last, 99000);
+
+  // The caret at the very end brings the last lines into view, and the thumb to its end.
+  ASSERT_TRUE(w.e.ExecuteCommand(ecEditorBottom));
+  EXPECT_EQ(w.e.SelEnd(), Sel(1600000));
+  EXPECT_EQ(w.e.TopLine(), last);
+  EXPECT_EQ(w.host.ScrollBar(sbVertical).Pos, 991);
+
+  // Dragging the thumb reaches every part, the end included.
+  struct Case {
+    int thumb;
+    std::int64_t topLine;
+  };
+  for (const Case c : {Case{0, 0}, Case{500, 50500}, Case{990, 99990}, Case{991, last}}) {
+    w.host.SetScrollBarPos(sbVertical, c.thumb);
+    Hooks(w.e).ScrollBarAction(sbVertical, skThumbPosition, c.thumb);
+    EXPECT_EQ(w.e.TopLine(), std::min(c.topLine, last)) << c.thumb;
+  }
+  // Arrows and pages still move by lines.
+  w.e.SetTopLine(500);
+  Hooks(w.e).ScrollBarAction(sbVertical, skLineDown, 0);
+  EXPECT_EQ(w.e.TopLine(), 501);
+  Hooks(w.e).ScrollBarAction(sbVertical, skPageDown, 0);
+  EXPECT_EQ(w.e.TopLine(), 501 + w.e.VisibleLines());
+  EXPECT_EQ(w.host.ScrollBar(sbVertical).Pos, (501 + w.e.VisibleLines()) / 101);
+}
+
 TEST(Scroll, StepTowardAPointGrowsWithTheDistance) {
   struct Case {
     int x, y;
