@@ -299,6 +299,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (window == this && FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers())))
         return true;
     }
+  } else if (event->type() == QEvent::WindowActivate && watched == this) {
+    // Coming back from another program is when its changes to a file show.
+    NoticeChangeOnDisk();
   } else if (event->type() == QEvent::MouseButtonPress) {
     // Buttons and menu items act on the release, so clearing on each stop of the press is safe.
     StatusLine->ClearNotice();
@@ -342,6 +345,7 @@ void TForm1::OpenFile(const std::string& fileName) {
   auto& editor = static_cast<TKHexEditor&>(host->Control());
   editor.LoadFromFile(fileName);
   editor.FileName = fileName;
+  editor.Stamp = StampOf(fileName);
   host->SetPopupMenu(PopupMenu1);
   // Saving marks the saved state instead of forgetting how the bytes came to be.
   editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
@@ -410,17 +414,35 @@ bool TForm1::Changed(const TKHexEditor& editor) { return HasUnsavedChanges(edito
 bool TForm1::AskSaveChanges(TKHexEditor& editor) {
   const std::string title = "\"" + editor.FileName + "\" was changed.";
   switch (modal_.AskYesNoCancel(this, title, "Save changes?")) {
-    case TModalAnswer::Yes: SaveWithBackup(editor); return true;
+    case TModalAnswer::Yes: return SaveWithBackup(editor);
     case TModalAnswer::No: return true;
     case TModalAnswer::Cancel: return false;
   }
   return false;
 }
 
-void TForm1::SaveWithBackup(TKHexEditor& editor) {
+bool TForm1::SaveWithBackup(TKHexEditor& editor) {
+  // Another program's changes are not overwritten without asking.
+  if (StampOf(editor.FileName) != editor.Stamp) {
+    const std::string title = "\"" + editor.FileName + "\" was changed on disk.";
+    const std::string text = "Another program changed or removed the file since it was opened or saved here. "
+                             "Overwrite it with the bytes shown?";
+    if (modal_.AskYesNoCancel(this, title, text) != TModalAnswer::Yes) return false;
+  }
   app::SaveWithBackup(editor, editor.FileName);
+  editor.Stamp = StampOf(editor.FileName);
   editor.SetModified(false);
   UpdateTabCaption(editor);
+  return true;
+}
+
+void TForm1::NoticeChangeOnDisk() {
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor || editor->FileName.empty()) return;
+  const TFileStamp now = StampOf(editor->FileName);
+  if (now == editor->Stamp || now == toldStamp_) return;
+  toldStamp_ = now;
+  StatusLine->SetNotice(now.Exists ? "Changed on disk by another program" : "Removed from disk by another program");
 }
 
 void TForm1::FocusActiveEditor() {
@@ -454,6 +476,8 @@ void TForm1::EditorSelectionChanged(TKHexEditor& editor) {
 void TForm1::ActiveTabChanged() {
   StatusLine->ClearNotice();
   StatusLine->ShowEditor(ActiveEditor());
+  toldStamp_ = {};
+  NoticeChangeOnDisk();
   FocusActiveEditor();
 }
 

@@ -13,6 +13,7 @@
 #include "editor/khexeditor.h"
 #include "app/TemplatePanel.h"
 #include "app/core/findrequest.h"
+#include "app/core/filestamp.h"
 #include "app/core/structtemplate.h"
 #include "platform/ktypes.h"
 
@@ -38,6 +39,8 @@ class TKHexEditor : public dhe::TKHexEditor {
  public:
   // The name exactly as it was given to OpenFile; empty until the file has been loaded.
   std::string FileName;
+  // The file as it was when it was last read or written here.
+  TFileStamp Stamp;
 };
 
 // The caption of a document's tab: the name after its last '\', '/' or ':'.
@@ -78,7 +81,10 @@ class TForm1 : public QMainWindow {
   static bool Changed(const TKHexEditor& editor);
   bool AskSaveChanges(TKHexEditor& editor);
   // Writes the document to its file, keeping a backup copy; afterwards it is unchanged.
-  void SaveWithBackup(TKHexEditor& editor);
+  // False when the file changed on disk and the user chose not to overwrite it.
+  bool SaveWithBackup(TKHexEditor& editor);
+  // Tells once, in the status bar, that the active document's file changed on disk.
+  void NoticeChangeOnDisk();
   // Gives the keyboard to the active tab's editor; ReturnToEditor also brings the window to
   // the front, for the dialogs that act on it.
   void FocusActiveEditor();
@@ -191,6 +197,7 @@ class TForm1 : public QMainWindow {
   std::optional<TFindRequest> lastFind_;
   // The editors whose tab shows the star.
   std::unordered_set<const TKHexEditor*> starred_;
+  TFileStamp toldStamp_;  // the change on disk the status bar last told of
   // The editor whose bytes the template panel's values column shows.
   const TKHexEditor* templateSource_ = nullptr;
   // Set while an automatic refresh runs and left set when it failed: its error was shown once,
