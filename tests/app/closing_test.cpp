@@ -213,6 +213,7 @@ TEST_F(ClosingTest, AFailedSaveKeepsTheStarAndShowsTheError) {
   TypeInto(0, Qt::Key_E);
   std::filesystem::remove(names[0]);
   std::filesystem::create_directory(names[0]);  // a folder in the file's place cannot be written
+  modal.Answers.push_back(TModalAnswer::Yes);   // overwrite what changed on disk
   TabMenu(Form().MenuItem9);
   ASSERT_EQ(modal.Errors.size(), 1u);
   EXPECT_NE(modal.Errors[0].find(names[0]), std::string::npos) << modal.Errors[0];

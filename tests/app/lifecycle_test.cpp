@@ -216,13 +216,15 @@ TEST_F(AppTest, YesSavesWithBackupAndCancelKeepsTheWindowOpen) {
   Form().ShowCentred();
   MarkChanged(Editor(0));
   MarkChanged(Editor(1));
-  MakeFile("a.bin", "on disk before the save");
-  modal.Answers = {TModalAnswer::Yes, TModalAnswer::Cancel};
+  MakeFile("a.bin", "on disk before the save");  // by another program: overwriting it is asked first
+  modal.Answers = {TModalAnswer::Yes, TModalAnswer::Yes, TModalAnswer::Cancel};
 
   EXPECT_FALSE(Form().close());
 
-  EXPECT_EQ(modal.Questions, (std::vector<Question>{{"\"" + a + "\" was changed.", "Save changes?"},
-                                                    {"\"" + b + "\" was changed.", "Save changes?"}}));
+  ASSERT_EQ(modal.Questions.size(), 3u);
+  EXPECT_EQ(modal.Questions[0], (Question{"\"" + a + "\" was changed.", "Save changes?"}));
+  EXPECT_EQ(modal.Questions[1].Title, "\"" + a + "\" was changed on disk.");
+  EXPECT_EQ(modal.Questions[2], (Question{"\"" + b + "\" was changed.", "Save changes?"}));
   EXPECT_EQ(ReadFile(a), "*loaded a");
   EXPECT_EQ(ReadFile(app::BackupFileName(a)), "on disk before the save");
   EXPECT_EQ(ReadFile(b), "loaded b");
@@ -237,8 +239,8 @@ TEST_F(AppTest, YesSavesWithBackupAndCancelKeepsTheWindowOpen) {
   // Saved, a's changes are on disk: only b is asked about now.
   modal.Answers = {TModalAnswer::No};
   EXPECT_TRUE(Form().close());
-  ASSERT_EQ(modal.Questions.size(), 3u);
-  EXPECT_EQ(modal.Questions[2].Title, "\"" + b + "\" was changed.");
+  ASSERT_EQ(modal.Questions.size(), 4u);
+  EXPECT_EQ(modal.Questions[3].Title, "\"" + b + "\" was changed.");
 }
 
 TEST_F(AppTest, OnlyChangedDocumentsAreAskedAndNoSavesNothing) {
@@ -265,7 +267,7 @@ TEST_F(AppTest, AFailedSaveOnExitShowsTheErrorAndKeepsTheWindowOpen) {
   Form().ShowCentred();
   MarkChanged(Editor(0));
   std::filesystem::remove_all(Path("gone"));
-  modal.Answers = {TModalAnswer::Yes};
+  modal.Answers = {TModalAnswer::Yes, TModalAnswer::Yes};  // save, and overwrite what is gone
 
   EXPECT_FALSE(Form().close());
   ASSERT_EQ(modal.Errors.size(), 1u);
