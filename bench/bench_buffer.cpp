@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "bench/ratio_main.h"
@@ -25,10 +26,24 @@ const std::string& SourceFile() {
     for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(i * 131);
     for (std::int64_t done = 0; done < kSize; done += std::int64_t(chunk.size()))
       if (::write(fd, chunk.data(), chunk.size()) < 0) std::abort();
+    // On disk before anything is timed: no write-back of it may run beside a timed loop.
+    ::fsync(fd);
     ::close(fd);
     return n;
   }();
   return name;
+}
+
+constexpr const char* kOutput = "/tmp/dhe-bench-out.bin";
+
+// Saved bytes go, unwritten, before the next save and after the last: neither their truncation
+// nor their write-back may run inside a timed loop.
+void DropOutput() { ::unlink(kOutput); }
+
+void DropOutputUntimed(benchmark::State& state) {
+  state.PauseTiming();
+  DropOutput();
+  state.ResumeTiming();
 }
 
 void RawRead(std::uint8_t* p) {
@@ -41,28 +56,57 @@ void RawRead(std::uint8_t* p) {
   ::close(fd);
 }
 
+// A load allocates and fills its memory while timed; the previous load's memory is given back
+// with timing paused, on both sides.
 void Load_baseline(benchmark::State& state) {
+  std::uint8_t* p = nullptr;
   for (auto _ : state) {
-    auto* p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize)));
+    state.PauseTiming();
+    std::free(p);
+    state.ResumeTiming();
+    p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize)));
     RawRead(p);
     benchmark::DoNotOptimize(p);
-    std::free(p);
   }
+  std::free(p);
 }
 
 void Load_subject(benchmark::State& state) {
+  std::optional<dhe::TKHexEditor> e;
   for (auto _ : state) {
-    dhe::TKHexEditor e;
-    e.LoadFromFile(SourceFile());
-    benchmark::DoNotOptimize(e.Data().Data);
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+    e.emplace();
+    e->LoadFromFile(SourceFile());
+    benchmark::DoNotOptimize(e->Data().Data);
   }
 }
 
+// The file's bytes read into memory before anything is timed, and kept: the baselines' in raw
+// buffers, the subjects' in editors, each side with a block of its own allocated by malloc, so
+// that both sides start every run from memory in the same state.
+struct RawBytes {
+  std::uint8_t* bytes = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize) + 4096));
+  RawBytes() { RawRead(bytes); }
+};
+
+RawBytes& SaveBaselineBytes() {
+  static RawBytes raw;
+  return raw;
+}
+
+dhe::TKHexEditor& SaveSubjectEditor() {
+  static dhe::TKHexEditor e;
+  if (e.DataSize() == 0) e.LoadFromFile(SourceFile());
+  return e;
+}
+
 void Save_baseline(benchmark::State& state) {
-  auto* p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize)));
-  RawRead(p);
+  const std::uint8_t* p = SaveBaselineBytes().bytes;
   for (auto _ : state) {
-    int fd = ::open("/tmp/dhe-bench-out.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    DropOutputUntimed(state);
+    int fd = ::open(kOutput, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (std::int64_t done = 0; done < kSize;) {
       const ssize_t n = ::write(fd, p + done, std::size_t(std::min(kChunk, kSize - done)));
       if (n <= 0) std::abort();
@@ -70,27 +114,28 @@ void Save_baseline(benchmark::State& state) {
     }
     ::close(fd);
   }
-  std::free(p);
+  DropOutput();
 }
 
 void Save_subject(benchmark::State& state) {
-  dhe::TKHexEditor e;
-  e.LoadFromFile(SourceFile());
-  for (auto _ : state) e.SaveToFile("/tmp/dhe-bench-out.bin");
+  dhe::TKHexEditor& e = SaveSubjectEditor();
+  for (auto _ : state) {
+    DropOutputUntimed(state);
+    e.SaveToFile(kOutput);
+  }
+  DropOutput();
 }
 
-// One insert moves the whole tail; the baseline is that one move. Both buffers are read from
-// the file and moved once before timing: on this machine the first write pass over freshly
-// read pages costs far more than later ones, for any program.
-void InsertFront_baseline(benchmark::State& state) {
-  auto* p = static_cast<std::uint8_t*>(std::malloc(std::size_t(kSize) + 4096));
-  RawRead(p);
-  std::memmove(p + 1, p, std::size_t(kSize));
-  for (auto _ : state) {
-    std::memmove(p + 1, p, std::size_t(kSize));
-    benchmark::ClobberMemory();
-  }
-  std::free(p);
+// One insert moves the whole tail; the baseline is that one move. Both buffers are moved once
+// before timing: on this machine the first write pass over freshly read pages costs far more
+// than later ones, for any program.
+RawBytes& InsertBaselineBytes() {
+  static RawBytes raw = [] {
+    RawBytes r;
+    std::memmove(r.bytes + 1, r.bytes, std::size_t(kSize));
+    return r;
+  }();
+  return raw;
 }
 
 // The editor's own path for a change of bytes, undo record included.
@@ -100,14 +145,30 @@ class Inserter : public dhe::TKHexEditor {
   using TKCustomHexEditor::InsertRecorded;
 };
 
-void InsertFront_subject(benchmark::State& state) {
-  Inserter e;
-  e.LoadFromFile(SourceFile());
-  const std::string byte = "B";
-  e.InsertRecorded(dhe::ckDeleteByte, 0, byte);
-  e.DeleteRecorded(dhe::ckInsertByte, 0, 1);
+const std::string kInserted = "B";
+
+Inserter& InsertSubjectEditor() {
+  static Inserter e;
+  if (e.DataSize() == 0) {
+    e.LoadFromFile(SourceFile());
+    e.InsertRecorded(dhe::ckDeleteByte, 0, kInserted);
+    e.DeleteRecorded(dhe::ckInsertByte, 0, 1);
+  }
+  return e;
+}
+
+void InsertFront_baseline(benchmark::State& state) {
+  std::uint8_t* p = InsertBaselineBytes().bytes;
   for (auto _ : state) {
-    e.InsertRecorded(dhe::ckDeleteByte, 0, byte);
+    std::memmove(p + 1, p, std::size_t(kSize));
+    benchmark::ClobberMemory();
+  }
+}
+
+void InsertFront_subject(benchmark::State& state) {
+  Inserter& e = InsertSubjectEditor();
+  for (auto _ : state) {
+    e.InsertRecorded(dhe::ckDeleteByte, 0, kInserted);
     benchmark::ClobberMemory();
     state.PauseTiming();
     e.DeleteRecorded(dhe::ckInsertByte, 0, 1);
@@ -133,7 +194,6 @@ long ChildPeakKiB(bool load) {
 }
 
 void LoadPeakMemory_subject(benchmark::State& state) {
-  SourceFile();
   for (auto _ : state) {
     const long extra = ChildPeakKiB(true) - ChildPeakKiB(false);
     state.SetIterationTime(double(extra) * 1024.0 / 1e9);
@@ -145,8 +205,8 @@ void LoadPeakMemory_baseline(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(double(kSize) / 1e9);
 }
 
-BENCHMARK(Load_baseline)->Name("load_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Load_subject)->Name("load_256MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Load_baseline)->Name("load_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Load_subject)->Name("load_256MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Save_baseline)->Name("save_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Save_subject)->Name("save_256MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(InsertFront_baseline)->Name("insert_front_256MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -157,14 +217,17 @@ BENCHMARK(LoadPeakMemory_subject)->Name("load_peak_memory/subject")->UseManualTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = dhe::bench::RunWithRatios(argc, argv,
-                                           {
-                                               {"load_256MiB", 1.2},
-                                               {"save_256MiB", 1.2},
-                                               {"insert_front_256MiB", 1.5},
-                                               // file size + 40 MiB over the file size
-                                               {"load_peak_memory", 1.0 + 40.0 / 256.0},
-                                           });
-  ::unlink("/tmp/dhe-bench-out.bin");
-  return rc;
+  SourceFile();
+  SaveBaselineBytes();
+  SaveSubjectEditor();
+  InsertBaselineBytes();
+  InsertSubjectEditor();
+  return dhe::bench::RunWithRatios(argc, argv,
+                                   {
+                                       {"load_256MiB", 1.2},
+                                       {"save_256MiB", 1.2},
+                                       {"insert_front_256MiB", 1.5},
+                                       // file size + 40 MiB over the file size
+                                       {"load_peak_memory", 1.0 + 40.0 / 256.0, dhe::bench::Measure::kMemory},
+                                   });
 }

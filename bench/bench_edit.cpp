@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bench/ratio_main.h"
@@ -19,33 +20,45 @@ std::vector<std::uint8_t> Filler(std::int64_t size) {
   return d;
 }
 
+// Each run fills its buffers with timing paused, and frees them with timing paused too: only the
+// keys are timed, on both sides.
 void Typing_baseline(benchmark::State& state) {
+  std::vector<std::uint8_t> v;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<std::uint8_t> v = Filler(64 * MiB);
+    v = Filler(64 * MiB);
     state.ResumeTiming();
     for (int i = 0; i < kKeys; ++i) v.push_back(std::uint8_t(i));
     benchmark::DoNotOptimize(v.data());
   }
 }
 
-// Digits typed through the character hook at the end of 64 MiB, in a window of its own.
-void Typing_subject(benchmark::State& state) {
-  const auto src = Filler(64 * MiB);
-  for (auto _ : state) {
-    state.PauseTiming();
-    dhe::TKHexEditor e;
-    dhe::THeadlessHost host(1200, 800);
+// An editor in a window of its own, with the caret after the last of 64 MiB.
+struct Typist {
+  dhe::TKHexEditor e;
+  dhe::THeadlessHost host{1200, 800};
+  explicit Typist(const std::vector<std::uint8_t>& src) {
     host.Attach(e);
     host.SetFocus();
     e.SetData({const_cast<std::uint8_t*>(src.data()), std::int64_t(src.size())});
     e.ExecuteCommand(dhe::ecEditorBottom);
+  }
+};
+
+// Digits typed through the character hook.
+void Typing_subject(benchmark::State& state) {
+  const auto src = Filler(64 * MiB);
+  std::optional<Typist> t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.reset();
+    t.emplace(src);
     state.ResumeTiming();
     for (int i = 0; i < kKeys; ++i) {
       char32_t key = U"0123456789ABCDEF"[i % 16];
-      static_cast<dhe::TKCustomControl&>(e).KeyPress(key);
+      static_cast<dhe::TKCustomControl&>(t->e).KeyPress(key);
     }
-    benchmark::DoNotOptimize(e.Data().Data);
+    benchmark::DoNotOptimize(t->e.Data().Data);
   }
 }
 
@@ -61,8 +74,20 @@ struct Deleted {
   }
 };
 
+// Built before anything is timed and kept, so no run sets up or frees 256 MiB beside another's
+// timing. Undo and redo share the editor: each run leaves the bytes deleted, as it found them.
+Deleted& SharedDeleted() {
+  static Deleted d;
+  return d;
+}
+
+std::vector<std::uint8_t>& MoveTailBytes() {
+  static std::vector<std::uint8_t> v = Filler(256 * MiB);
+  return v;
+}
+
 void MoveTail_baseline(benchmark::State& state) {
-  std::vector<std::uint8_t> v = Filler(256 * MiB);
+  std::vector<std::uint8_t>& v = MoveTailBytes();
   for (auto _ : state) {
     std::memmove(v.data() + 32 * MiB, v.data(), std::size_t(224 * MiB));
     benchmark::ClobberMemory();
@@ -70,7 +95,7 @@ void MoveTail_baseline(benchmark::State& state) {
 }
 
 void Undo_subject(benchmark::State& state) {
-  Deleted d;
+  Deleted& d = SharedDeleted();
   for (auto _ : state) {
     d.e.ExecuteCommand(dhe::ecUndo);
     state.PauseTiming();
@@ -80,7 +105,7 @@ void Undo_subject(benchmark::State& state) {
 }
 
 void Redo_subject(benchmark::State& state) {
-  Deleted d;
+  Deleted& d = SharedDeleted();
   for (auto _ : state) {
     state.PauseTiming();
     d.e.ExecuteCommand(dhe::ecUndo);
@@ -91,7 +116,7 @@ void Redo_subject(benchmark::State& state) {
 
 // Memory the undo list holds for the deletion: the bytes its records keep, over 32 MiB.
 void UndoMemory_subject(benchmark::State& state) {
-  Deleted d;
+  Deleted& d = SharedDeleted();
   d.e.ExecuteCommand(dhe::ecUndo);
   for (auto _ : state) {
     // Records that share their bytes are counted once.
@@ -106,6 +131,7 @@ void UndoMemory_subject(benchmark::State& state) {
       }
     state.SetIterationTime(held / 1e9);
   }
+  d.e.ExecuteCommand(dhe::ecRedo);  // the bytes deleted again, as the other runs expect them
 }
 
 void UndoMemory_baseline(benchmark::State& state) {
@@ -124,11 +150,13 @@ BENCHMARK(UndoMemory_subject)->Name("undo_memory_32MiB/subject")->UseManualTime(
 }  // namespace
 
 int main(int argc, char** argv) {
+  SharedDeleted();
+  MoveTailBytes();
   return dhe::bench::RunWithRatios(argc, argv,
                                    {
                                        {"typing_10k_digits_64MiB", 2.0},
                                        {"undo_delete_32MiB", 1.5},
                                        {"redo_delete_32MiB", 1.5},
-                                       {"undo_memory_32MiB", 33.0 / 32.0},
+                                       {"undo_memory_32MiB", 33.0 / 32.0, dhe::bench::Measure::kMemory},
                                    });
 }

@@ -35,6 +35,8 @@ const std::string& SourceFile() {
       }
       if (::write(fd, chunk.data(), chunk.size()) < 0) std::abort();
     }
+    // On disk before anything is timed: no write-back of it may run beside a timed loop.
+    ::fsync(fd);
     ::close(fd);
     return n;
   }();
@@ -62,14 +64,24 @@ void Export_baseline(benchmark::State& state) {
     state.SkipWithError("xxd is not installed");
     return;
   }
-  SourceFile();
   for (auto _ : state) RunXxd(xxd);
+  ::unlink(kBaselineOutput);
 }
 
+// Loaded before anything is timed and kept, so no run loads or frees 64 MiB beside another's
+// timing.
+dhe::TKHexEditor& LoadedEditor() {
+  static dhe::TKHexEditor e;
+  if (e.DataSize() == 0) e.LoadFromFile(SourceFile());
+  return e;
+}
+
+// Each side's output goes after its run, unwritten, so that its write-back runs beside no timed
+// loop.
 void Export_subject(benchmark::State& state) {
-  dhe::TKHexEditor e;
-  e.LoadFromFile(SourceFile());
+  dhe::TKHexEditor& e = LoadedEditor();
   for (auto _ : state) app::ExportSource(e, kOutput);
+  ::unlink(kOutput);
 }
 
 // The high-water mark of a child that loads the file, and also exports it when asked.
@@ -79,6 +91,7 @@ long ChildPeakKiB(bool exportToo) {
     dhe::TKHexEditor e;
     e.LoadFromFile(SourceFile());
     if (exportToo) app::ExportSource(e, kOutput);
+    ::unlink(kOutput);
     ::_exit(0);
   }
   int status = 0;
@@ -88,7 +101,6 @@ long ChildPeakKiB(bool exportToo) {
 }
 
 void ExportPeakMemory_subject(benchmark::State& state) {
-  SourceFile();
   for (auto _ : state) {
     const long extra = ChildPeakKiB(true) - ChildPeakKiB(false);
     state.SetIterationTime(double(extra) * 1024.0 / 1e9);
@@ -100,21 +112,20 @@ void ExportPeakMemory_baseline(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(double(std::int64_t(64) << 20) / 1e9);
 }
 
-BENCHMARK(Export_baseline)->Name("export_c_64MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Export_subject)->Name("export_c_64MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Export_baseline)->Name("export_c_64MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Export_subject)->Name("export_c_64MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ExportPeakMemory_baseline)->Name("export_peak_memory/baseline")->UseManualTime()->Iterations(1);
 BENCHMARK(ExportPeakMemory_subject)->Name("export_peak_memory/subject")->UseManualTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = dhe::bench::RunWithRatios(argc, argv,
-                                           {
-                                               {"export_c_64MiB", 0.5},
-                                               // under 64 MiB beyond the editor's buffer
-                                               {"export_peak_memory", 1.0},
-                                           });
-  ::unlink(kOutput);
-  ::unlink(kBaselineOutput);
-  return rc;
+  SourceFile();
+  LoadedEditor();
+  return dhe::bench::RunWithRatios(argc, argv,
+                                   {
+                                       {"export_c_64MiB", 0.5},
+                                       // under 64 MiB beyond the editor's buffer
+                                       {"export_peak_memory", 1.0, dhe::bench::Measure::kMemory},
+                                   });
 }

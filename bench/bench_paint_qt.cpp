@@ -37,7 +37,7 @@ void Frame_baseline(benchmark::State& state) {
 }
 
 BENCHMARK(Frame_baseline)->Name("repaint_1920x1080_qt/baseline")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Repaint_subject)->Name("repaint_1920x1080_qt/subject")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(Repaint_subject)->Name("repaint_1920x1080_qt/subject")->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // replacing 100,000 matches in 64 MiB against one pass that copies with the replacements.
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,26 +15,17 @@ namespace {
 constexpr std::int64_t kGiB = std::int64_t(1) << 30;
 const std::string kAbsent = "\x7Fq\x01Zz\x80\xFE!";  // eight bytes that the data never holds in a row
 
-std::vector<std::uint8_t>& Random1GiB() {
-  static std::vector<std::uint8_t> data = [] {
+// Filled before anything is timed; every search, the baselines' included, reads these bytes.
+dhe::TKHexEditor& Editor1GiB() {
+  static dhe::TKHexEditor e;
+  if (e.DataSize() == 0) {
     std::vector<std::uint8_t> d(static_cast<std::size_t>(kGiB));
     std::mt19937_64 rng(42);
     for (std::size_t i = 0; i < d.size(); i += 8) {
       const std::uint64_t v = rng();
       std::memcpy(d.data() + i, &v, 8);
     }
-    return d;
-  }();
-  return data;
-}
-
-dhe::TKHexEditor& Editor1GiB() {
-  static dhe::TKHexEditor e;
-  static bool filled = false;
-  if (!filled) {
-    auto& d = Random1GiB();
     e.SetData({d.data(), std::int64_t(d.size())});
-    filled = true;
   }
   return e;
 }
@@ -67,19 +59,27 @@ void Backward_subject(benchmark::State& state) {
 }
 
 // 64 MiB of filler with "ab" every 671 bytes: about 100,000 matches, each replaced by "abab".
-std::vector<std::uint8_t> ReplaceData() {
-  std::vector<std::uint8_t> d(std::size_t(64) << 20, 'x');
-  for (std::size_t i = 0; i + 2 <= d.size(); i += 671) {
-    d[i] = 'a';
-    d[i + 1] = 'b';
-  }
-  return d;
+// Filled before anything is timed; both sides read it.
+const std::vector<std::uint8_t>& ReplaceData() {
+  static const std::vector<std::uint8_t> data = [] {
+    std::vector<std::uint8_t> d(std::size_t(64) << 20, 'x');
+    for (std::size_t i = 0; i + 2 <= d.size(); i += 671) {
+      d[i] = 'a';
+      d[i + 1] = 'b';
+    }
+    return d;
+  }();
+  return data;
 }
 
+// Both sides free the previous iteration's result with timing paused: only the replacing is timed.
 void ReplaceAll_baseline(benchmark::State& state) {
-  const auto src = ReplaceData();
+  const auto& src = ReplaceData();
+  std::vector<std::uint8_t> out;
   for (auto _ : state) {
-    std::vector<std::uint8_t> out;
+    state.PauseTiming();
+    out = std::vector<std::uint8_t>();  // gives the memory back, as the editor's result is given back
+    state.ResumeTiming();
     out.reserve(src.size() + src.size() / 300);
     for (std::size_t i = 0; i < src.size();) {
       if (i + 1 < src.size() && src[i] == 'a' && src[i + 1] == 'b') {
@@ -94,19 +94,21 @@ void ReplaceAll_baseline(benchmark::State& state) {
 }
 
 void ReplaceAll_subject(benchmark::State& state) {
-  auto src = ReplaceData();
+  const auto& src = ReplaceData();
+  std::optional<dhe::TKHexEditor> e;
   for (auto _ : state) {
     state.PauseTiming();
-    dhe::TKHexEditor e;
-    e.SetData({src.data(), std::int64_t(src.size())});
+    e.reset();
+    e.emplace();
+    e->SetData({const_cast<std::uint8_t*>(src.data()), std::int64_t(src.size())});
     dhe::TKEditSearchData r;
     r.TextToFind = "ab";
     r.TextToReplace = "abab";
     r.Options = dhe::SearchOptionBit(dhe::esoFirstSearch) | dhe::SearchOptionBit(dhe::esoReplaceAll) |
                 dhe::SearchOptionBit(dhe::esoCaseSensitive);
     state.ResumeTiming();
-    e.ExecuteCommand(dhe::ecReplace, &r);
-    benchmark::DoNotOptimize(e.Data().Data);
+    e->ExecuteCommand(dhe::ecReplace, &r);
+    benchmark::DoNotOptimize(e->Data().Data);
   }
 }
 
@@ -122,6 +124,8 @@ BENCHMARK(ReplaceAll_subject)->Name("replace_all_100k_64MiB/subject")->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
+  Editor1GiB();
+  ReplaceData();
   // Throughput at least 0.8, 0.4 and 0.5 of memmem's means time at most 1/0.8, 1/0.4, 1/0.5.
   return dhe::bench::RunWithRatios(argc, argv,
                                    {

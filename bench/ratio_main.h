@@ -1,70 +1,138 @@
-// A benchmark main that prints, after the usual report, each subject's time as a ratio of its
-// baseline measured in the same run. Pairs are named "<name>/baseline" and "<name>/subject".
+// A benchmark main that times each subject against its baseline in the same process, in several
+// rounds, and reports the ratio of each round: the median decides whether the target is met, the
+// lowest and highest show the spread. Pairs are named "<name>/baseline" and "<name>/subject".
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "bench/paired_runs.h"
+
 namespace dhe::bench {
+
+// What a pair's "time" holds: seconds, or bytes reported as nanoseconds of manual time.
+enum class Measure { kTime, kMemory };
 
 struct Target {
   std::string name;
   double maxRatio;  // the subject may take at most this multiple of the baseline
+  Measure measure = Measure::kTime;
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+struct PairResult {
+  std::vector<double> subject, baseline, ratios;  // one each per round
+};
+
+inline std::string FormatFigure(double seconds, Measure measure) {
+  char text[32];
+  if (measure == Measure::kMemory)
+    std::snprintf(text, sizeof text, "%.1f MiB", seconds * 1e9 / 1048576.0);
+  else if (seconds >= 1)
+    std::snprintf(text, sizeof text, "%.3g s", seconds);
+  else if (seconds >= 1e-3)
+    std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
+  return text;
+}
+
+// Rounds to run: BENCH_REPETITIONS, or 15 (odd, so that the median is one of the rounds).
+inline int Rounds() {
+  const char* text = std::getenv("BENCH_REPETITIONS");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : 15;
+}
+
+// The pairs that --benchmark_filter=REGEX names, all pairs without it.
+inline std::vector<Target> Selected(int argc, char** argv, const std::vector<Target>& targets) {
+  const std::string flag = "--benchmark_filter=";
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
+      const std::regex filter(argv[i] + flag.size());
+      std::vector<Target> chosen;
+      for (const Target& t : targets)
+        if (std::regex_search(t.name, filter)) chosen.push_back(t);
+      return chosen;
     }
-  }
-  // Prints one row per target, and the same rows with a "RATIO|" prefix for scripts/bench.sh;
-  // returns the number of targets missed.
-  int PrintRatios(const std::vector<Target>& targets) const {
-    int missed = 0;
-    std::printf("\n%-40s %14s %14s %8s %8s\n", "figure", "subject", "baseline", "ratio", "target");
-    std::string machine;
-    for (const Target& t : targets) {
-      const auto s = FindPrefix(t.name + "/subject"), b = FindPrefix(t.name + "/baseline");
-      if (s < 0 || b <= 0) {
-        std::printf("%-40s (not measured)\n", t.name.c_str());
-        continue;
+  return targets;
+}
+
+// A memory figure hardly varies; three rounds show that it does not.
+constexpr int kMemoryRounds = 3;
+
+// Each round runs every pair once, its two sides back to back, the baseline first in even rounds
+// and the subject first in odd ones: a slow phase of the machine falls on both sides of one round,
+// and neither side always runs in the other's wake.
+inline std::vector<PairResult> RunRounds(const std::vector<Target>& targets, int rounds) {
+  SingleRunTimer timer;
+  std::vector<PairResult> results(targets.size());
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (targets[i].measure == Measure::kMemory && round >= kMemoryRounds) continue;
+      const std::string& name = targets[i].name;
+      double s = -1, b = -1;
+      if (round % 2 == 0) {
+        b = timer.SecondsPerIteration(name + "/baseline");
+        s = timer.SecondsPerIteration(name + "/subject");
+      } else {
+        s = timer.SecondsPerIteration(name + "/subject");
+        b = timer.SecondsPerIteration(name + "/baseline");
       }
-      const double ratio = s / b;
-      const bool meets = ratio <= t.maxRatio;
-      missed += meets ? 0 : 1;
-      std::printf("%-40s %14.0f %14.0f %8.3f %8.2f %s\n", t.name.c_str(), s, b, ratio, t.maxRatio,
-                  meets ? "meets" : "misses");
-      char row[512];
-      std::snprintf(row, sizeof row, "RATIO|%s|%.6g|%.6g|%.3f|<= %.2f|%s\n", t.name.c_str(), s, b, ratio, t.maxRatio,
-                    meets ? "meets" : "misses");
-      machine += row;
+      if (s < 0 || b <= 0) continue;
+      results[i].subject.push_back(s);
+      results[i].baseline.push_back(b);
+      results[i].ratios.push_back(s / b);
     }
-    std::printf("%s", machine.c_str());
-    return missed;
-  }
+  return results;
+}
 
- private:
-  double FindPrefix(const std::string& prefix) const {
-    for (const auto& [name, time] : times_)
-      if (name.rfind(prefix, 0) == 0) return time;
-    return -1;
+// Prints one row per target, then the same rows with a "RATIO|" prefix for scripts/bench.sh;
+// returns the number of targets missed.
+inline int PrintRatios(const std::vector<Target>& targets, const std::vector<PairResult>& results) {
+  int missed = 0;
+  std::string machine;
+  std::printf("\n%-34s %12s %12s %7s %7s %7s %8s\n", "figure", "subject", "baseline", "ratio", "lowest", "highest",
+              "target");
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Target& t = targets[i];
+    const PairResult& r = results[i];
+    if (r.ratios.empty()) {
+      std::printf("%-34s (not measured)\n", t.name.c_str());
+      continue;
+    }
+    const double ratio = Median(r.ratios);
+    const double lowest = *std::min_element(r.ratios.begin(), r.ratios.end());
+    const double highest = *std::max_element(r.ratios.begin(), r.ratios.end());
+    const std::string subject = FormatFigure(Median(r.subject), t.measure);
+    const std::string baseline = FormatFigure(Median(r.baseline), t.measure);
+    const char* word = ratio <= t.maxRatio ? "meets" : "misses";
+    missed += ratio <= t.maxRatio ? 0 : 1;
+    std::printf("%-34s %12s %12s %7.3f %7.3f %7.3f %8.2f %s\n", t.name.c_str(), subject.c_str(), baseline.c_str(),
+                ratio, lowest, highest, t.maxRatio, word);
+    std::printf("%-34s", "  each round:");
+    for (double each : r.ratios) std::printf(" %.3f", each);
+    std::printf("\n");
+    char row[512];
+    std::snprintf(row, sizeof row, "RATIO|%s|%s|%s|%.3f|%.3f|%.3f|<= %.2f|%s\n", t.name.c_str(), subject.c_str(),
+                  baseline.c_str(), ratio, lowest, highest, t.maxRatio, word);
+    machine += row;
   }
-  std::map<std::string, double> times_;
-};
+  std::printf("%s", machine.c_str());
+  return missed;
+}
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Target>& targets) {
+  const std::vector<Target> chosen = Selected(argc, argv, targets);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios(targets);
+  const std::vector<PairResult> results = RunRounds(chosen, Rounds());
+  PrintRatios(chosen, results);
   benchmark::Shutdown();
   return 0;
 }

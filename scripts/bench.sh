@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds in release mode, runs every benchmark of bench/, and prints one table: each figure, its
-# baseline measured in the same run, their ratio, the target, and whether the target is met.
+# Builds in release mode, runs every benchmark of bench/, and prints one table: each figure and its
+# baseline (medians over the rounds of one run), the median of the rounds' ratios with the lowest
+# and highest beside it, the target, and whether the median meets it. BENCH_REPETITIONS sets the
+# number of rounds (15).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
@@ -17,8 +19,8 @@ for bench in "$build"/bench/bench_*; do
 done
 
 echo
-printf '%-34s %16s %16s %8s %10s %s\n' figure subject baseline ratio target result
-awk -F'|' '{ printf "%-34s %16s %16s %8s %10s %s\n", $2, $3, $4, $5, $6, $7 }' "$rows"
+printf '%-34s %12s %12s %7s %7s %7s %9s %s\n' figure subject baseline ratio lowest highest target result
+awk -F'|' '{ printf "%-34s %12s %12s %7s %7s %7s %9s %s\n", $2, $3, $4, $5, $6, $7, $8, $9 }' "$rows"
 missed=$(grep -c '|misses$' "$rows" || true)
 echo
-echo "$(wc -l <"$rows") figures, $missed missed"
+echo "$(wc -l <"$rows") figures, $missed missed, in ${SECONDS} s"
