@@ -102,23 +102,32 @@ dhe::TKHexEditor& SaveSubjectEditor() {
   return e;
 }
 
+void RawWrite(const std::uint8_t* p) {
+  int fd = ::open(kOutput, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (std::int64_t done = 0; done < kSize;) {
+    const ssize_t n = ::write(fd, p + done, std::size_t(std::min(kChunk, kSize - done)));
+    if (n <= 0) std::abort();
+    done += n;
+  }
+  ::close(fd);
+}
+
+// Each side saves once before timing starts: here the first save after another benchmark's run
+// took up to four times as long as the next ones, in whichever side ran first, as the memory
+// that run gave back was slow to hand out again.
 void Save_baseline(benchmark::State& state) {
   const std::uint8_t* p = SaveBaselineBytes().bytes;
+  RawWrite(p);
   for (auto _ : state) {
     DropOutputUntimed(state);
-    int fd = ::open(kOutput, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (std::int64_t done = 0; done < kSize;) {
-      const ssize_t n = ::write(fd, p + done, std::size_t(std::min(kChunk, kSize - done)));
-      if (n <= 0) std::abort();
-      done += n;
-    }
-    ::close(fd);
+    RawWrite(p);
   }
   DropOutput();
 }
 
 void Save_subject(benchmark::State& state) {
   dhe::TKHexEditor& e = SaveSubjectEditor();
+  e.SaveToFile(kOutput);
   for (auto _ : state) {
     DropOutputUntimed(state);
     e.SaveToFile(kOutput);

@@ -30,26 +30,34 @@ dhe::TKHexEditor& Editor1GiB() {
   return e;
 }
 
+// Each side searches once before timing starts: here the first pass of a run was up to a
+// quarter slower than the next ones, in whichever side ran first.
 void Memmem_baseline(benchmark::State& state) {
   auto& e = Editor1GiB();
-  for (auto _ : state) {
-    void* p = memmem(e.Data().Data, std::size_t(e.DataSize()), kAbsent.data(), kAbsent.size());
-    benchmark::DoNotOptimize(p);
-  }
+  const auto find = [&e] {
+    return memmem(e.Data().Data, std::size_t(e.DataSize()), kAbsent.data(), kAbsent.size());
+  };
+  benchmark::DoNotOptimize(find());
+  for (auto _ : state) benchmark::DoNotOptimize(find());
+}
+
+// Whether searching from the start (or the end) finds the pattern.
+bool Found(dhe::TKHexEditor& e, dhe::TKEditSearchOptions options, bool fromEnd) {
+  const std::int64_t at = fromEnd ? e.DataSize() : 0;
+  e.SetSelStart({at, 0});
+  e.SetSelEnd({at, 0});
+  dhe::TKEditSearchData r;
+  r.TextToFind = kAbsent;
+  r.Options = options | dhe::SearchOptionBit(dhe::esoFirstSearch);
+  e.ExecuteCommand(dhe::ecSearch, &r);
+  return r.ErrorReason != dhe::eerNoMatch;
 }
 
 void Search(benchmark::State& state, dhe::TKEditSearchOptions options, bool fromEnd) {
   auto& e = Editor1GiB();
-  for (auto _ : state) {
-    const std::int64_t at = fromEnd ? e.DataSize() : 0;
-    e.SetSelStart({at, 0});
-    e.SetSelEnd({at, 0});
-    dhe::TKEditSearchData r;
-    r.TextToFind = kAbsent;
-    r.Options = options | dhe::SearchOptionBit(dhe::esoFirstSearch);
-    e.ExecuteCommand(dhe::ecSearch, &r);
-    if (r.ErrorReason != dhe::eerNoMatch) state.SkipWithError("the pattern was found");
-  }
+  Found(e, options, fromEnd);
+  for (auto _ : state)
+    if (Found(e, options, fromEnd)) state.SkipWithError("the pattern was found");
 }
 
 void Exact_subject(benchmark::State& state) { Search(state, dhe::SearchOptionBit(dhe::esoCaseSensitive), false); }

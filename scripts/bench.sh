@@ -15,7 +15,7 @@ trap 'rm -f "$rows"' EXIT
 for bench in "$build"/bench/bench_*; do
   [ -x "$bench" ] || continue
   echo "== $(basename "$bench")" >&2
-  "$bench" --benchmark_format=console 2>&1 | tee /dev/stderr | grep '^RATIO|' >>"$rows" || true
+  "$bench" --benchmark_format=console 2>&1 | tee -a /dev/stderr | grep '^RATIO|' >>"$rows" || true
 done
 
 echo
