@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "app/ModalInteraction.h"
+#include "app/ProgressGate.h"
 #include "app/Program.h"
 #include "app/StatusLine.h"
 #include "app/core/savewithbackup.h"
@@ -429,7 +430,12 @@ bool TForm1::SaveWithBackup(TKHexEditor& editor) {
                              "Overwrite it with the bytes shown?";
     if (modal_.AskYesNoCancel(this, title, text) != TModalAnswer::Yes) return false;
   }
-  app::SaveWithBackup(editor, editor.FileName);
+  {
+    TProgressGate progress(editor, this, "Saving...");
+    app::SaveWithBackup(editor, editor.FileName);
+  }
+  // The saved file is the new base of the bytes; the previous one stays for the history.
+  editor.AdoptSavedFile(editor.FileName);
   editor.Stamp = StampOf(editor.FileName);
   editor.SetModified(false);
   UpdateTabCaption(editor);
@@ -524,6 +530,7 @@ void TForm1::FindAgain(TFindDirection direction) {
 
 bool TForm1::Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction) {
   dhe::TKEditSearchData data = SearchData(request, direction);
+  TProgressGate progress(editor, this, "Searching...");
   const bool ran = editor.ExecuteCommand(dhe::ecSearch, &data);
   const std::string notice = SearchNotice(data, ran);
   StatusLine->SetNotice(notice);
@@ -541,9 +548,10 @@ void TForm1::SpeedButton2Click() {
   if (!editor) return;
   const std::optional<std::string> name = modal_.SaveFileName(this);
   if (!name) return;
-  dhe::TKFileStream stream(*name, dhe::TKFileMode::Create);  // closed on the way out, also after an error
-  editor->SaveToStream(stream);
-  stream.Close();
+  // A new file takes the old one's place only once it is complete: the file the bytes come from
+  // may be the very one written.
+  TProgressGate progress(*editor, this, "Saving...");
+  app::SaveCopy(*editor, *name);
 }
 
 void TForm1::SpeedButton15Click() {
@@ -551,6 +559,7 @@ void TForm1::SpeedButton15Click() {
   if (!editor) return;
   const std::optional<std::string> name = modal_.ExportFileName(this);
   if (!name) return;
+  TProgressGate progress(*editor, this, "Exporting...");
   ExportSource(*editor, *name);
 }
 
@@ -669,9 +678,11 @@ void TForm1::ApplyTemplate() {
   TemplatePanel->SetNames(names);
   const TKHexEditor* editor = ActiveEditor();
   if (editor) {
-    const dhe::TKDataBlock data = editor->Data();
+    const std::string head = editor->ReadBytes(0, kTemplateWindowSize);
     // A display format that fails ends the refresh here and leaves the values column as it was.
-    TemplatePanel->SetValues(DecodeTemplate(TemplateFields, MakeTemplateWindow(data.Data, data.Size)));
+    TemplatePanel->SetValues(DecodeTemplate(
+        TemplateFields,
+        MakeTemplateWindow(reinterpret_cast<const std::uint8_t*>(head.data()), std::int64_t(head.size()))));
     templateSource_ = editor;
   }
   templateRefreshFailed_ = false;

@@ -1,10 +1,14 @@
 // Start-up: the application title, the application object, the windows in their order, then
 // the event loop until the main window has closed.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <QEvent>
+
 #include "app/ModalInteraction.h"
 #include "app/Program.h"
+#include "app/StartupTiming.h"
 #include "app/Unit1.h"
 #include "platform/qt/qtapplication.h"
 
@@ -27,5 +31,7 @@ int main(int argc, char** argv) {
   app::TForm1& form = program.MainForm();
   QObject::connect(&form, &app::TForm1::Closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
   form.ShowCentred();
+  // For timing the start: the program ends once an editor has painted its bytes.
+  if (std::getenv("DHE_QUIT_WHEN_SHOWN")) app::QuitAfterFirstEditorPaint(application);
   return application.exec();
 }

@@ -114,20 +114,29 @@ void Redo_subject(benchmark::State& state) {
   }
 }
 
-// Memory the undo list holds for the deletion: the bytes its records keep, over 32 MiB.
+// Memory the lists hold for the deletion: their pieces, and any store that only they keep
+// alive, against an allowance of 64 KiB.
 void UndoMemory_subject(benchmark::State& state) {
   Deleted& d = SharedDeleted();
   d.e.ExecuteCommand(dhe::ecUndo);
   for (auto _ : state) {
-    // Records that share their bytes are counted once.
-    std::vector<const std::uint8_t*> seen;
+    // Records that share their bytes are counted once, and so is every store.
+    std::vector<const void*> seen;
+    const auto first = [&seen](const void* p) {
+      if (std::find(seen.begin(), seen.end(), p) != seen.end()) return false;
+      seen.push_back(p);
+      return true;
+    };
+    for (const dhe::TKPiece& p : d.e.Bytes().Pieces()) first(p.Store.get());
     double held = 0;
     for (const dhe::TKHexEditorChangeList* list : {&d.e.UndoList(), &d.e.RedoList()})
       for (std::int32_t i = 0; i < list->Count(); ++i) {
-        const auto& data = list->Item(i).Data;
-        if (std::find(seen.begin(), seen.end(), data.data()) != seen.end()) continue;
-        seen.push_back(data.data());
-        held += double(data.size());
+        const dhe::TKChangeBytes& data = list->Item(i).Data;
+        if (!first(data.Identity())) continue;
+        const dhe::TKPieceList& pieces = data.Pieces();
+        held += double(sizeof(dhe::TKPieceList) + pieces.Pieces.capacity() * sizeof(dhe::TKPiece));
+        for (const dhe::TKPiece& p : pieces.Pieces)
+          if (first(p.Store.get())) held += double(p.Store->Size());
       }
     state.SetIterationTime(held / 1e9);
   }
@@ -135,7 +144,7 @@ void UndoMemory_subject(benchmark::State& state) {
 }
 
 void UndoMemory_baseline(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(double(32 * MiB) / 1e9);
+  for (auto _ : state) state.SetIterationTime(double(64 * 1024) / 1e9);
 }
 
 BENCHMARK(Typing_baseline)->Name("typing_10k_digits_64MiB/baseline")->Unit(benchmark::kMicrosecond)->Iterations(3);
@@ -144,8 +153,8 @@ BENCHMARK(MoveTail_baseline)->Name("undo_delete_32MiB/baseline")->Unit(benchmark
 BENCHMARK(Undo_subject)->Name("undo_delete_32MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MoveTail_baseline)->Name("redo_delete_32MiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Redo_subject)->Name("redo_delete_32MiB/subject")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(UndoMemory_baseline)->Name("undo_memory_32MiB/baseline")->UseManualTime()->Iterations(1);
-BENCHMARK(UndoMemory_subject)->Name("undo_memory_32MiB/subject")->UseManualTime()->Iterations(1);
+BENCHMARK(UndoMemory_baseline)->Name("undo_memory_32MiB_vs_64KiB/baseline")->UseManualTime()->Iterations(1);
+BENCHMARK(UndoMemory_subject)->Name("undo_memory_32MiB_vs_64KiB/subject")->UseManualTime()->Iterations(1);
 
 }  // namespace
 
@@ -157,6 +166,6 @@ int main(int argc, char** argv) {
                                        {"typing_10k_digits_64MiB", 2.0},
                                        {"undo_delete_32MiB", 1.5},
                                        {"redo_delete_32MiB", 1.5},
-                                       {"undo_memory_32MiB", 33.0 / 32.0, dhe::bench::Measure::kMemory},
+                                       {"undo_memory_32MiB_vs_64KiB", 1.0, dhe::bench::Measure::kMemory},
                                    });
 }

@@ -32,7 +32,9 @@ struct PairResult {
 
 inline std::string FormatFigure(double seconds, Measure measure) {
   char text[32];
-  if (measure == Measure::kMemory)
+  if (measure == Measure::kMemory && seconds * 1e9 < 1048576.0)
+    std::snprintf(text, sizeof text, "%.1f KiB", seconds * 1e9 / 1024.0);
+  else if (measure == Measure::kMemory)
     std::snprintf(text, sizeof text, "%.1f MiB", seconds * 1e9 / 1048576.0);
   else if (seconds >= 1)
     std::snprintf(text, sizeof text, "%.3g s", seconds);

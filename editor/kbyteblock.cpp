@@ -22,6 +22,10 @@ bool AllocationAllowed(std::size_t size) { return !Hook() || Hook()(size); }
 
 void SetAllocationHook(TKAllocationHook hook) { Hook() = std::move(hook); }
 
+void CheckAllocation(std::size_t size) {
+  if (!AllocationAllowed(size)) throw EKOutOfMemory();
+}
+
 void TKByteBlock::FreeDeleter::operator()(std::uint8_t* p) const noexcept { std::free(p); }
 
 TKByteBlock TKByteBlock::WithSize(std::int64_t size) {

@@ -100,6 +100,8 @@ constexpr std::uint8_t eerNone = 0;
 constexpr std::uint8_t eerFindNotHex = 1;
 constexpr std::uint8_t eerReplaceNotHex = 2;
 constexpr std::uint8_t eerNoMatch = 3;
+// The user stopped the search through the progress event; nothing changed.
+constexpr std::uint8_t eerCancelled = 4;
 
 struct TKEditSearchData {
   std::uint8_t ErrorReason = eerNone;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/kbyteblock.h"
+#include "editor/kpiecetable.h"
 #include "editor/keditcommon.h"
 #include "editor/khexeditorchanges.h"
 #include "editor/khexeditorcolors.h"
@@ -90,10 +91,22 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void SaveToFile(const std::string& fileName) const;
   void SaveToStream(TKStream& stream) const;
   void Clear();
-  TKDataBlock Data() const { return {block_.Data(), block_.Size()}; }
+  // The bytes as one block, put together when they lie in several pieces: for callers that
+  // want one block. Valid until the next change.
+  TKDataBlock Data() const;
   void SetData(TKDataBlock block);
-  std::int64_t DataSize() const { return block_.Size(); }
-  bool Empty() const { return !block_.Allocated(); }
+  std::int64_t DataSize() const { return bytes_.Size(); }
+  bool Empty() const { return !bytes_.Present(); }
+  // The bytes without putting them together: read a range, or visit it run by run.
+  const TKPieceTable& Bytes() const { return bytes_; }
+  std::string ReadBytes(std::int64_t from, std::int64_t to) const { return bytes_.ReadString(from, to); }
+  // Moves the bytes that still lie in a file (in any file, or in the named one) into memory, so
+  // that the file can be written. Raises EKOutOfMemory when the memory is not there.
+  void DetachFromFile(const std::string& fileName = {}) const;
+  // After the bytes were saved to a file: that file becomes their base, so the pieces shrink to
+  // one, while the history stays. False (nothing changes) when the file cannot be mapped or does
+  // not hold as many bytes.
+  bool AdoptSavedFile(const std::string& fileName);
   // Put bytes in at a position (at the end when it is negative) with no undo record and no
   // event. The history no longer fits the bytes afterwards, so both lists are emptied.
   virtual void InsertData(std::int64_t at, TKDataBlock block);
@@ -108,6 +121,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKHexEditorSelection SelectionStartOrdered() const;
   TKHexEditorSelection SelectionEndOrdered() const;
   TKHexEditorSelText SelText() const;
+  // The selection as upper-case digits at digit precision, as copying puts it on the clipboard.
+  std::string SelectionDigits() const;
   virtual void ValidateSelection(TKHexEditorSelection& sel, TKHexEditorArea area) const;
   bool SelectionValid(const TKHexEditorSelection& sel, TKHexEditorArea area) const;
   TKHexEditorArea EditArea() const { return editArea_; }
@@ -229,6 +244,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
 
   // ---- Events ----
   TKNotifyEvent OnChange;
+  // Told now and then how far long work over the bytes (search, replace all, save) has come;
+  // returning false stops it, and the work then leaves everything as it was: a search reports
+  // eerCancelled, a save raises EKCancelled.
+  std::function<bool(std::int64_t done, std::int64_t total)> OnProgress;
   // After the selection, the edit area or the insert mode changed (no edit needed).
   TKNotifyEvent OnSelectionChange;
   TKEditDropFilesEvent OnDropFiles;
@@ -294,6 +313,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
   bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
                          std::int64_t pos);
+  // One scan for the search commands: a match, -1, or kScanCancelled when OnProgress said stop.
+  // Progress counts from origin, where the command's first scan began.
+  std::int64_t Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
+                    std::int64_t origin) const;
   enum class TKByteOp : std::uint8_t { Insert, Erase, Overwrite };
   bool ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
                    std::int64_t count);
@@ -313,8 +336,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void ScrollTimerTick();
   void UpdateDropFilesRegistration();
 
-  // The bytes.
-  TKByteBlock block_;
+  // The bytes, and the one block Data() put them together in.
+  TKPieceTable bytes_;
+  mutable TKByteBlock joined_;
+  mutable std::uint64_t joinedVersion_ = 0;
 
   // Selection and state.
   TKHexEditorSelection selStart_;

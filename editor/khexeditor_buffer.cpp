@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/kfilemapping.h"
 
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
@@ -12,6 +16,23 @@ namespace {
 
 // One stream call never moves more than this.
 constexpr std::int64_t kChunkSize = 33554432;
+
+// Files from this size on are mapped rather than read: below it, reading costs next to nothing.
+constexpr std::int64_t kMapFilesFrom = std::int64_t(1) << 20;
+
+// Every store the pieces of the data and of the records point into, once each.
+std::vector<const TKByteStore*> StoresInUse(const TKPieceTable& bytes,
+                                            std::initializer_list<const TKHexEditorChangeList*> lists) {
+  std::vector<const TKByteStore*> stores;
+  const auto add = [&stores](const std::vector<TKPiece>& pieces) {
+    for (const TKPiece& p : pieces)
+      if (std::find(stores.begin(), stores.end(), p.Store.get()) == stores.end()) stores.push_back(p.Store.get());
+  };
+  add(bytes.Pieces());
+  for (const TKHexEditorChangeList* list : lists)
+    for (std::int32_t i = 0; i < list->Count(); ++i) add(list->Item(i).Data.Pieces().Pieces);
+  return stores;
+}
 
 }  // namespace
 
@@ -48,7 +69,7 @@ TKCustomHexEditor::~TKCustomHexEditor() {
   keyMapping_.reset();
   undoList_.reset();
   redoList_.reset();
-  block_.Reset();
+  bytes_.Reset();
 }
 
 void TKCustomHexEditor::Assign(const TKCustomHexEditor& source) {
@@ -60,7 +81,13 @@ void TKCustomHexEditor::Assign(const TKCustomHexEditor& source) {
   SetCharSpacing(source.CharSpacing());
   SetColor(source.Color());
   SetColors(source.Colors());
-  SetData(source.Data());
+  // The pieces are shared: their bytes never change.
+  if (source.Empty()) {
+    Clear();
+  } else {
+    bytes_ = source.bytes_;
+    BufferReplaced();
+  }
   SetDigitGrouping(source.DigitGrouping());
   SetDisabledDrawStyle(source.DisabledDrawStyle());
   SetDrawStyles(source.DrawStyles());
@@ -85,8 +112,32 @@ void TKCustomHexEditor::Assign(const TKCustomHexEditor& source) {
 // ---- Loading and saving ----
 
 void TKCustomHexEditor::LoadFromFile(const std::string& fileName) {
-  TKFileStream stream(fileName, TKFileMode::OpenRead);  // nothing changes when this fails
-  LoadFromStream(stream);
+  std::unique_ptr<TKFileMapping> mapping;
+  {
+    TKFileStream stream(fileName, TKFileMode::OpenRead);  // nothing changes when this fails
+    if (stream.Size() >= kMapFilesFrom) mapping = TKFileMapping::Open(fileName);
+    if (!mapping) {
+      LoadFromStream(stream);
+      return;
+    }
+  }
+  bytes_.Assign(std::make_shared<TKMappedStore>(std::move(mapping)));
+  BufferReplaced();
+}
+
+void TKCustomHexEditor::DetachFromFile(const std::string& fileName) const {
+  ServiceFileChangeNotices();
+  for (const TKByteStore* store : StoresInUse(bytes_, {undoList_.get(), redoList_.get()}))
+    if (store->InFile() && (fileName.empty() || store->InFileNamed(fileName))) store->Detach();
+}
+
+bool TKCustomHexEditor::AdoptSavedFile(const std::string& fileName) {
+  if (bytes_.Size() < kMapFilesFrom) return false;
+  std::unique_ptr<TKFileMapping> mapping = TKFileMapping::Open(fileName);
+  if (!mapping || mapping->Size() != bytes_.Size()) return false;
+  bytes_.Assign(std::make_shared<TKMappedStore>(std::move(mapping)));
+  joined_.Reset();
+  return true;
 }
 
 void TKCustomHexEditor::LoadFromStream(TKStream& stream) {
@@ -100,49 +151,67 @@ void TKCustomHexEditor::LoadFromStream(TKStream& stream) {
     stream.ReadBuffer(block.Data() + done, n);
     done += n;
   }
-  // The old block goes without a step of its own: the selection is kept against the new size
+  // The old bytes go without a step of their own: the selection is kept against the new size
   // and the load is one change.
-  block_ = std::move(block);
+  std::shared_ptr<const TKByteStore> store = std::make_shared<TKOwnedStore>(std::move(block));
+  bytes_.Assign(std::move(store));
   BufferReplaced();
 }
 
 void TKCustomHexEditor::SaveToFile(const std::string& fileName) const {
+  // Writing a file the bytes still lie in would pull them away while they are written.
+  DetachFromFile(fileName);
   TKFileStream stream(fileName, TKFileMode::Create);
   SaveToStream(stream);
   stream.Close();
 }
 
 void TKCustomHexEditor::SaveToStream(TKStream& stream) const {
-  const std::int64_t size = block_.Size();
-  for (std::int64_t done = 0; done < size;) {
-    const std::int64_t n = std::min(kChunkSize, size - done);
-    stream.WriteBuffer(block_.Data() + done, n);
-    done += n;
+  ServiceFileChangeNotices();
+  // Run by run, as the pieces lie: the bytes are never put together. Each part looks its runs
+  // up afresh, since telling the progress may let a file go and its bytes move into memory.
+  const std::int64_t size = bytes_.Size();
+  for (std::int64_t at = 0; at < size; at += kChunkSize) {
+    bytes_.ForEachSpan(at, std::min(size, at + kChunkSize), [&stream](const std::uint8_t* p, std::int64_t n, std::int64_t) {
+      stream.WriteBuffer(p, n);
+      return true;
+    });
+    if (OnProgress && !OnProgress(std::min(size, at + kChunkSize), size)) throw EKCancelled();
   }
+}
+
+TKDataBlock TKCustomHexEditor::Data() const {
+  if (!bytes_.Present()) return {};
+  const std::vector<TKPiece>& pieces = bytes_.Pieces();
+  if (pieces.size() == 1) return {const_cast<std::uint8_t*>(pieces.front().Bytes()), bytes_.Size()};
+  if (!joined_.Allocated() || joinedVersion_ != bytes_.Version()) {
+    joined_.Reset();
+    joined_ = TKByteBlock::WithSize(bytes_.Size());
+    bytes_.Read(0, bytes_.Size(), joined_.Data());
+    joinedVersion_ = bytes_.Version();
+  }
+  return {joined_.Data(), bytes_.Size()};
 }
 
 void TKCustomHexEditor::Clear() {
   if (Empty()) return;
-  block_.Reset();
+  bytes_.Reset();
   BufferReplaced();
 }
 
 void TKCustomHexEditor::SetData(TKDataBlock block) {
-  if (block.Data == block_.Data() && block.Size == block_.Size()) return;
+  if (block.Data && block.Data == Data().Data && block.Size == DataSize()) return;
   // Copy before clearing: the given bytes may lie inside the current buffer.
-  TKByteBlock copy;
-  const std::int64_t size = std::max<std::int64_t>(block.Size, 0);
-  if (block.Data) {
-    copy = TKByteBlock::WithSize(size);
-    if (size > 0) std::memcpy(copy.Data(), block.Data, std::size_t(size));
-  }
+  std::shared_ptr<const TKByteStore> copy;
+  if (block.Data) copy = TKOwnedStore::Copy(block.Data, std::max<std::int64_t>(block.Size, 0));
   Clear();
-  if (!copy.Allocated()) return;
-  block_ = std::move(copy);
+  if (!copy) return;
+  bytes_.Assign(std::move(copy));
   BufferReplaced();
 }
 
 void TKCustomHexEditor::BufferReplaced() {
+  joined_.Reset();
   undoList_->Clear();
   redoList_->Clear();
   AdjustScrollBars();
@@ -152,9 +221,11 @@ void TKCustomHexEditor::BufferReplaced() {
 
 void TKCustomHexEditor::InsertData(std::int64_t at, TKDataBlock block) {
   if (block.Size <= 0 || !block.Data) return;
-  if (at < 0) at = block_.Size();
-  if (at > block_.Size()) return;
-  block_.Insert(at, block.Data, block.Size);
+  if (at < 0) at = bytes_.Size();
+  if (at > bytes_.Size()) return;
+  const TKPieceList pieces = bytes_.Append(block.Data, block.Size);
+  bytes_.Reserve(pieces.Pieces.size() + 2);
+  bytes_.Insert(at, pieces);
   // The records would replay at shifted positions: the history goes, as after loading. Data
   // that was modified stays modified, since undo can no longer lead back to what was saved.
   const bool wasModified = Modified();

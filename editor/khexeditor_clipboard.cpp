@@ -31,12 +31,21 @@ TKHexEditorSelText TKCustomHexEditor::SelText() const {
   TKHexEditorSelText t;
   if (SelLength().Index < 1 || Empty()) return t;
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
-  const std::uint8_t* bytes = block_.Data();
-  t.AsBytes = BytesToText(bytes, s.Index, f.Index);
-  t.AsText = BytesToText(bytes, s.Index, f.Index, &charMapping_);
-  t.AsDigits = BytesToDigits(bytes, s, f);
-  t.AsByteDigits = BytesToDigits(bytes, {s.Index, 0}, {f.Index, 0});
+  // The selected bytes, with the one whose high digit ends the selection.
+  const std::string read = bytes_.ReadString(s.Index, f.Index + 1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.data());
+  const std::int64_t n = f.Index - s.Index;
+  t.AsBytes = BytesToText(bytes, 0, n);
+  t.AsText = BytesToText(bytes, 0, n, &charMapping_);
+  t.AsDigits = BytesToDigits(bytes, {0, s.Digit}, {n, f.Digit});
+  t.AsByteDigits = BytesToDigits(bytes, {0, 0}, {n, 0});
   return t;
+}
+
+std::string TKCustomHexEditor::SelectionDigits() const {
+  const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
+  const std::string read = bytes_.ReadString(s.Index, f.Index + 1);
+  return BytesToDigits(reinterpret_cast<const std::uint8_t*>(read.data()), {0, s.Digit}, {f.Index - s.Index, f.Digit});
 }
 
 bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
@@ -44,7 +53,7 @@ bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
   TKClipboard& clipboard = Host()->Clipboard();
   switch (command) {
     case ecCopy:
-      clipboard.SetText(BytesToDigits(block_.Data(), SelectionStartOrdered(), SelectionEndOrdered()));
+      clipboard.SetText(SelectionDigits());
       return true;
     case ecCut:
       ExecuteCommand(ecCopy);
@@ -52,7 +61,7 @@ bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
       return true;
     case ecPaste: {
       const std::string text = clipboard.HasFormat() ? clipboard.Text() : std::string();
-      block_.Reserve(block_.Size() + std::int64_t(text.size()));
+      bytes_.PrepareInsert(std::int64_t(text.size()));
       if (SelLength().Index > 0) {
         ExecuteCommand(ecClearSelection);
         CollapseToStart();

@@ -8,6 +8,8 @@ namespace dhe {
 bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
   if (!CommandEnabled(command)) return false;
   if (!argument && CommandTakesArgument(command)) return false;
+  // A file about to be changed by another program is let go before its bytes are read.
+  ServiceFileChangeNotices();
   const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
   // Every movement leaves a caret record; a run of them keeps the first.
   if (command >= ecLeft && command <= ecSelGotoXY) AddUndoCaretPos(false);
@@ -117,7 +119,7 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
   const bool hasData = !Empty();
   const bool selected = SelLength().Index > 0;
   const bool hasArea = editArea_ != eaNone;
-  const std::int64_t ds = block_.Size(), ls = lineSize_;
+  const std::int64_t ds = bytes_.Size(), ls = lineSize_;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t column = index % ls;
   auto caretLineY = [&] {

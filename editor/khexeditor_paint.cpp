@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace dhe {
 
@@ -15,17 +16,18 @@ TKHexEditorColorScheme PaintColorScheme(const TKCustomHexEditor& e, const TKHexE
   return e.DisabledDrawStyle() == eddGrayed ? ecsGrayed : ecsBright;
 }
 
-TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHexEditorPaintParams& p) {
+TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHexEditorPaintParams& p,
+                                         const std::string& shown, std::int64_t shownFrom) {
   const std::int32_t cw = p.CharWidth, lh = p.LineHeight;
   const TKHexEditorSelection start = e.SelStart(), end = e.SelEnd();
   const bool endFirst = start.Index > end.Index;
-  const TKDataBlock data = e.Data();
   return TKHexEditorPaintContext{
       .canvas = *p.Canvas,
       .colors = e.Colors(),
       .layout = e.Layout(),
-      .data = data.Data,
-      .dataSize = data.Size,
+      .data = reinterpret_cast<const std::uint8_t*>(shown.data()),
+      .dataBase = shownFrom,
+      .dataSize = e.DataSize(),
       .charMapping = e.CharMapping(),
       .addressPrefix = e.AddressPrefix(),
       .addressSize = e.AddressSize(),
@@ -53,6 +55,7 @@ TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHex
 bool TKCustomHexEditor::EditorFocused() const { return HandleAllocated() && Host()->FormActive(); }
 
 void TKCustomHexEditor::Paint(Canvas& canvas) {
+  ServiceFileChangeNotices();
   canvas.SetFont(font_);
   TKHexEditorPaintParams params;
   params.Canvas = &canvas;
@@ -80,7 +83,12 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   const TKHexEditorColorScheme oldScheme = colors.ColorScheme();
   colors.SetColorScheme(PaintColorScheme(*this, p));
   colors.SetSingleBkGnd(HasDrawStyle(edSingleBkGnd));
-  const TKHexEditorPaintContext c = MakePaintContext(*this, p);
+  // Only the bytes of the painted lines are read.
+  const std::int64_t ls = std::max(lineSize_, 1);
+  const std::int64_t shownFrom = std::max<std::int64_t>(p.FirstLine, 0) * ls;
+  const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, bytes_.Size() / ls + 1));
+  const std::string shown = bytes_.ReadString(shownFrom, (shownLast + 1) * ls);
+  const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom);
 
   const TKRect clip = p.Printing ? p.PaintRect : p.Canvas->ClipBox();
   const std::int32_t x0 = p.PaintRect.Left - p.LeftChar * p.CharWidth;

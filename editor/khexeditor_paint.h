@@ -30,7 +30,8 @@ struct TKHexEditorPaintContext {
   Canvas& canvas;
   const TKHexEditorColors& colors;  // already in the paint's colour scheme
   TKHexEditorLayout layout;
-  const std::uint8_t* data;
+  const std::uint8_t* data;  // the bytes of the painted lines, from dataBase on
+  std::int64_t dataBase;
   std::int64_t dataSize;
   const TKEditCharMapping& charMapping;
   const std::string& addressPrefix;

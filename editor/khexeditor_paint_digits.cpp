@@ -23,7 +23,7 @@ void PaintByte(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std:
   const std::int32_t cw = c.charWidth;
   char text[2] = {' ', ' '};  // the append position
   if (idx < c.dataSize) {
-    const std::uint8_t b = c.data[idx];
+    const std::uint8_t b = c.data[idx - c.dataBase];
     text[0] = kHexDigitChars[b >> 4];
     text[1] = kHexDigitChars[b & 15];
   }

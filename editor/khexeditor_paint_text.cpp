@@ -26,7 +26,7 @@ std::int32_t PaintTextArea(const TKHexEditorPaintContext& c, const TKPaintedLine
     const bool selected = c.lower.Index <= idx && idx < c.higher.Index;
     const bool caret = c.inactiveCaret && c.selEnd.Index == idx;
     const bool hasByte = idx < c.dataSize;
-    const char glyph = hasByte ? c.charMapping[c.data[idx]] : ' ';
+    const char glyph = hasByte ? c.charMapping[c.data[idx - c.dataBase]] : ' ';
     c.DrawCell(c.CellColors(selected, caret, focused, normal, background), cell, &glyph, hasByte ? 1 : 0);
   }
   return x;

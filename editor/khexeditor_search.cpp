@@ -1,9 +1,9 @@
 // Finding and replacing bytes given as text or as hexadecimal digits.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "editor/kbytesearch.h"
+#include "editor/kpiecesearch.h"
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
 
@@ -46,8 +46,8 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
       r.SelStart = s.Index;
       r.SelEnd = f.Index;
     } else {
-      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, block_.Size());
-      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, block_.Size());
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, bytes_.Size());
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, bytes_.Size());
     }
   }
   if (first) r.Set(esoConverted, false);
@@ -71,13 +71,13 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   ScanRange range{};
   if (r.ErrorReason == eerNone) {
     if (!backward) {
-      range = ForwardLimit(r, fromEnds ? 0 : f.Index, block_.Size(), n);
+      range = ForwardLimit(r, fromEnds ? 0 : f.Index, bytes_.Size(), n);
       if (r.Has(esoInRange) && first) range.pos = r.SelStart;
       if (range.pos >= range.stop) r.ErrorReason = eerNoMatch;
     } else {
-      std::int64_t pos = fromEnds ? block_.Size() : s.Index - 1;
+      std::int64_t pos = fromEnds ? bytes_.Size() : s.Index - 1;
       if (r.Has(esoInRange) && first) pos = r.SelEnd;
-      range = BackwardLimit(r, pos, block_.Size(), n);
+      range = BackwardLimit(r, pos, bytes_.Size(), n);
       if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
     }
   }
@@ -89,14 +89,16 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
     const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
     // Replacing every match without a question builds the new bytes in one pass.
     if (replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone) {
-      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(block_.Size() - 1, 0)));
+      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(bytes_.Size() - 1, 0)));
     } else {
-      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(block_.Size() - 1, 0));
+      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(bytes_.Size() - 1, 0));
+      const std::int64_t origin = pos;
       for (;;) {
-        const std::uint8_t* data = block_.Data();
-        const std::int64_t q = !data ? -1
-                               : backward ? finder.Backward(data, block_.Size(), pos, range.stop)
-                                          : finder.Forward(data, block_.Size(), pos, range.stop);
+        const std::int64_t q = Scan(finder, backward, pos, range.stop, origin);
+        if (q == kScanCancelled) {
+          r.ErrorReason = eerCancelled;
+          break;
+        }
         if (q < 0) break;
         found = true;
         selStart_ = {q, 0};
@@ -121,10 +123,10 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
         if (!r.Has(esoReplaceAll)) break;
         const bool replaced = action != eraNo;
         if (!backward) {
-          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, block_.Size(), n);
+          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, bytes_.Size(), n);
           if (range.pos >= range.stop) break;
         } else {
-          range = BackwardLimit(r, q - 1, block_.Size(), n);
+          range = BackwardLimit(r, q - 1, bytes_.Size(), n);
           if (range.pos < range.stop) break;
         }
         pos = range.pos;
@@ -133,7 +135,7 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
     if (found) {
       SelectionChanged(false, false);
       if (!CaretInView()) ExecuteCommand(ecScrollCenter);
-    } else {
+    } else if (r.ErrorReason != eerCancelled) {
       r.ErrorReason = eerNoMatch;
     }
   }
@@ -141,21 +143,37 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   return true;
 }
 
+std::int64_t TKCustomHexEditor::Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
+                                     std::int64_t origin) const {
+  // Progress counts from where the whole command began, over all it may scan.
+  TKScanProgress progress;
+  const std::int64_t total = std::max<std::int64_t>(backward ? origin - stop : stop - origin, 1);
+  const std::int64_t before = backward ? origin - pos : pos - origin;
+  if (OnProgress)
+    progress = [this, total, before](std::int64_t scanned) {
+      return OnProgress(std::clamp<std::int64_t>(before + scanned, 0, total), total);
+    };
+  return backward ? FindBackward(bytes_, finder, pos, stop, progress) : FindForward(bytes_, finder, pos, stop, progress);
+}
+
 bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinder& finder, const std::string& repl,
                                           std::int64_t pos) {
   // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
-  // The matches are found in the present bytes, the new block is written once, and the undo
+  // The matches are found in the present bytes, the new sequence of pieces is built once, and the undo
   // list gets the very records that replacing the matches one by one would leave.
-  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = block_.Size();
-  const std::uint8_t* old = block_.Data();
-  if (!old) return false;
+  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = bytes_.Size();
   std::vector<std::int64_t> matches;
   std::int64_t delta = 0;
+  const std::int64_t origin = pos;
   for (;;) {
     // The range end of the record stays put while the bytes before it shift.
     const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
     if (pos >= stop) break;
-    const std::int64_t q = finder.Forward(old, size, pos, stop);
+    const std::int64_t q = Scan(finder, false, pos, stop, origin);
+    if (q == kScanCancelled) {
+      r.ErrorReason = eerCancelled;
+      return false;
+    }
     if (q < 0) break;
     matches.push_back(q);
     delta += len - n;
@@ -163,31 +181,29 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
   }
   if (matches.empty()) return false;
 
-  // Everything that needs memory comes first: the new bytes, the bytes each record keeps and
+  // Everything that needs memory comes first: the new pieces, the pieces each record keeps and
   // room for the records. Nothing has changed when one of them fails.
-  TKByteBlock block;
-  if (size + delta > 0) {
-    block = TKByteBlock::WithSize(size + delta);
-    std::uint8_t* out = block.Data();
-    std::int64_t from = 0;
-    for (const std::int64_t q : matches) {
-      std::memcpy(out, old + from, std::size_t(q - from));
-      out += q - from;
-      std::memcpy(out, repl.data(), std::size_t(len));
-      out += len;
-      from = q + n;
-    }
-    std::memcpy(out, old + from, std::size_t(size - from));
-  }
+  const TKPieceList replPieces = bytes_.Append(reinterpret_cast<const std::uint8_t*>(repl.data()), len);
+  std::vector<TKPiece> pieces;
   std::vector<TKChangeBytes> matched;
   matched.reserve(matches.size());
-  for (const std::int64_t q : matches)
-    matched.emplace_back(std::string(reinterpret_cast<const char*>(old + q), std::size_t(n)));
-  const TKChangeBytes replBytes(repl);
+  std::int64_t from = 0;
+  const auto keep = [&pieces](const TKPieceList& list) {
+    pieces.insert(pieces.end(), list.Pieces.begin(), list.Pieces.end());
+  };
+  for (const std::int64_t q : matches) {
+    keep(bytes_.Slice(from, q - from));
+    keep(replPieces);
+    matched.emplace_back(bytes_.Slice(q, n));
+    from = q + n;
+  }
+  keep(bytes_.Slice(from, size - from));
+  TKPieceTable::Snapshot replaced = TKPieceTable::FromPieces(std::move(pieces));
+  const TKChangeBytes replBytes(replPieces);
   undoList_->Reserve(std::int32_t(std::min<std::size_t>(matches.size() * (len > 0 ? 3 : 2), 0x7FFFFFFF)));
 
   // Then the new bytes, and the records, each with the selection it would have been made with.
-  block_ = std::move(block);
+  bytes_.Restore(std::move(replaced));
   delta = 0;
   for (std::size_t i = 0; i < matches.size(); ++i) {
     const std::int64_t p = matches[i] + delta;

@@ -34,12 +34,14 @@ class JoinedGroup {
 void TKCustomHexEditor::ApplyRecord(const TKHexEditorChangeItem& item) {
   const std::int64_t at = item.Position, length = std::int64_t(item.Data.size());
   if (item.Kind == ckCaretPos || at < 0) return;
+  const TKPieceList& pieces = item.Data.Pieces();
+  bytes_.Reserve(pieces.Pieces.size() + 4);
   if (!item.Inserted)
-    block_.Overwrite(at, item.Data.data(), length);
+    bytes_.Replace(at, std::min(length, bytes_.Size() - at), pieces);
   else if (IsDeleteKind(item.Kind))
-    block_.Erase(at, length);
+    bytes_.Erase(at, length);
   else
-    block_.Insert(at, item.Data.data(), length);
+    bytes_.Insert(at, pieces);
 }
 
 void TKCustomHexEditor::ReplayRecord(TKHexEditorChangeList& from, TKHexEditorChangeItem& item, bool undo) {
@@ -49,9 +51,9 @@ void TKCustomHexEditor::ReplayRecord(TKHexEditorChangeList& from, TKHexEditorCha
       // far as the data reaches.
       TKChangeBytes inverse = item.Data;
       if (IsDeleteKind(item.Kind) && item.Position >= 0) {
-        const std::int64_t from = std::clamp<std::int64_t>(item.Position, 0, block_.Size());
-        const std::int64_t count = std::min<std::int64_t>(std::int64_t(item.Data.size()), block_.Size() - from);
-        inverse = std::string(reinterpret_cast<const char*>(block_.Data() + from), std::size_t(count));
+        const std::int64_t from = std::clamp<std::int64_t>(item.Position, 0, bytes_.Size());
+        const std::int64_t count = std::min<std::int64_t>(std::int64_t(item.Data.size()), bytes_.Size() - from);
+        inverse = TKChangeBytes(bytes_.Slice(from, count));
       }
       redoList_->Reserve(1);
       ApplyRecord(item);
@@ -74,6 +76,8 @@ void TKCustomHexEditor::Replay(bool undo) {
   TKHexEditorChangeList& to = undo ? *redoList_ : *undoList_;
   const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
   const TKHexEditorArea oldArea = editArea_;
+  // The pieces as they were, to put back when the step cannot finish.
+  TKPieceTable::Snapshot before = bytes_.Save();
   TKHexEditorChangeItem* item = from.PopChange();
   const TKHexEditorChangeItem* first = item;
   JoinedGroup joined(*redoList_);
@@ -102,11 +106,11 @@ void TKCustomHexEditor::Replay(bool undo) {
       item = next;
     }
   } catch (...) {
-    // One step is all or nothing: the records replayed so far go back, through the opposite
-    // list's records, into memory the block still holds, so this cannot run out of memory.
+    // One step is all or nothing: the pieces go back as they were, and the records replayed
+    // so far go back to their list, their counterparts leaving the other one.
+    bytes_.Restore(std::move(before));
     for (; replayed > 0; --replayed) {
-      // The newest record of the other list undoes what its counterpart did.
-      ApplyRecord(*to.PopChange());
+      to.PopChange();
       from.UnpopChange();
     }
     selStart_ = oldStart;
@@ -117,7 +121,8 @@ void TKCustomHexEditor::Replay(bool undo) {
     DoChange();
     throw;
   }
-  block_.Trim();
+  bytes_.Trim();
+  joined_.Reset();
   if (!CaretInView()) ExecuteCommand(ecScrollCenter);
 }
 

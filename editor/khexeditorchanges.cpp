@@ -4,6 +4,25 @@
 
 namespace dhe {
 
+TKChangeBytes::TKChangeBytes(const std::string& bytes) {
+  if (bytes.empty()) return;
+  TKPieceList list;
+  list.Pieces.push_back({TKOwnedStore::Copy(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            std::int64_t(bytes.size())),
+                         0, std::int64_t(bytes.size())});
+  list.Size = std::int64_t(bytes.size());
+  list_ = std::make_shared<const TKPieceList>(std::move(list));
+}
+
+TKChangeBytes::TKChangeBytes(TKPieceList pieces) {
+  if (pieces.Size > 0) list_ = std::make_shared<const TKPieceList>(std::move(pieces));
+}
+
+const TKPieceList& TKChangeBytes::Pieces() const {
+  static const TKPieceList none;
+  return list_ ? *list_ : none;
+}
+
 TKHexEditorChangeKind InverseChangeKind(TKHexEditorChangeKind kind) {
   switch (kind) {
     case ckDeleteByte: return ckInsertByte;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/khexeditortypes.h"
+#include "editor/kpiecetable.h"
 
 namespace dhe {
 
@@ -24,24 +25,23 @@ enum TKHexEditorChangeKind : std::uint8_t {
 // 1 <-> 4, 2 <-> 5, 3 <-> 6; a caret record is its own inverse.
 TKHexEditorChangeKind InverseChangeKind(TKHexEditorChangeKind kind);
 
-// The bytes of a record. Records that hold the same bytes (a deletion and the insertion that
-// undoes it) share them instead of copying.
+// The bytes of a record: pieces of the stores the data lives in, so that a record of a large
+// deletion holds a few pieces rather than the bytes. Records that hold the same bytes (a
+// deletion and the insertion that undoes it) share them.
 class TKChangeBytes {
  public:
   TKChangeBytes() = default;
-  TKChangeBytes(std::string bytes)  // NOLINT: a string converts implicitly
-      : bytes_(bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes))) {}
-  const std::string& str() const { return bytes_ ? *bytes_ : Empty(); }
-  std::size_t size() const { return bytes_ ? bytes_->size() : 0; }
+  TKChangeBytes(const std::string& bytes);  // NOLINT: a string converts implicitly; copied
+  explicit TKChangeBytes(TKPieceList pieces);
+  std::string str() const { return list_ ? list_->ToString() : std::string(); }
+  std::size_t size() const { return list_ ? std::size_t(list_->Size) : 0; }
   bool empty() const { return size() == 0; }
-  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(str().data()); }
+  const TKPieceList& Pieces() const;
+  // The same for records that share their bytes.
+  const void* Identity() const { return list_.get(); }
 
  private:
-  static const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-  }
-  std::shared_ptr<const std::string> bytes_;
+  std::shared_ptr<const TKPieceList> list_;
 };
 
 struct TKHexEditorChangeItem {

@@ -21,4 +21,10 @@ class EKOutOfMemory : public EKError {
   EKOutOfMemory() : EKError("Out of memory") {}
 };
 
+// Long work the user stopped; it left everything as it was. Nothing to report in an error box.
+class EKCancelled : public EKError {
+ public:
+  EKCancelled() : EKError("Cancelled") {}
+};
+
 }  // namespace dhe

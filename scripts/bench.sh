@@ -17,6 +17,8 @@ for bench in "$build"/bench/bench_*; do
   echo "== $(basename "$bench")" >&2
   "$bench" --benchmark_format=console 2>&1 | tee -a /dev/stderr | grep '^RATIO|' >>"$rows" || true
 done
+echo "== start-up under a virtual X server" >&2
+"$here/scripts/bench_startup.sh" "$build/app/dorvane-hex-editor" | tee -a /dev/stderr | grep '^RATIO|' >>"$rows" || true
 
 echo
 printf '%-34s %12s %12s %7s %7s %7s %9s %s\n' figure subject baseline ratio lowest highest target result

@@ -112,6 +112,16 @@ TSourceLanguage SourceLanguageOf(const std::string& fileName) {
 
 void WriteSourceText(const std::uint8_t* data, std::int64_t size, TSourceLanguage language, TSourceSink& sink) {
   if (!data) size = 0;
+  WriteSourceText(
+      size, [data](std::int64_t from, std::int64_t count, std::uint8_t* out) { std::memcpy(out, data + from, std::size_t(count)); },
+      language, sink);
+}
+
+void WriteSourceText(std::int64_t size, const TByteReader& read, TSourceLanguage language, TSourceSink& sink) {
+  // The bytes come in parts of whole lines.
+  constexpr std::int64_t kPart = kItemsPerLine * 65536;
+  std::vector<std::uint8_t> part(std::size_t(std::min<std::int64_t>(std::max<std::int64_t>(size, 0), kPart)));
+  std::int64_t partStart = 0, partEnd = 0;
   const LanguageText text = TextOf(language, size);
   static const ItemTable hexTable("0x"), dollarTable("$");
   const ItemTable& table = language == TSourceLanguage::Pascal ? dollarTable : hexTable;
@@ -125,13 +135,19 @@ void WriteSourceText(const std::uint8_t* data, std::int64_t size, TSourceLanguag
   const std::size_t lineRoom = 2 + kItemsPerLine * 8 + 2;
   std::int64_t i = 0;
   while (i < size) {
+    if (i == partEnd) {
+      partStart = i;
+      partEnd = std::min(size, i + kPart);
+      read(partStart, partEnd - partStart, part.data());
+    }
+    const std::uint8_t* line = part.data() + (i - partStart);
     const std::int64_t count = std::min<std::int64_t>(kItemsPerLine, size - i);
     char* p = out.Reserve(lineRoom);
     char* const start = p;
     std::memcpy(p, kIndent, 2);
     p += 2;
     for (std::int64_t k = 0; k < count; ++k) {
-      std::memcpy(p, table.Items[data[i + k]].data(), 8);
+      std::memcpy(p, table.Items[line[k]].data(), 8);
       p += width;
     }
     i += count;
@@ -168,8 +184,17 @@ void ExportSourceBytes(const std::uint8_t* data, std::int64_t size, const std::s
 }
 
 void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
-  const dhe::TKDataBlock block = editor.Data();
-  ExportSourceBytes(block.Data, block.Size, fileName);
+  const std::string target = TReplacementFile::ResolvedTarget(fileName);
+  TReplacementFile file(target, fileName);
+  ReplacementSink sink(file);
+  const dhe::TKPieceTable& bytes = editor.Bytes();
+  const auto read = [&editor, &bytes](std::int64_t from, std::int64_t count, std::uint8_t* out) {
+    // Stopped by the user: the half-written file goes with the exception.
+    if (from > 0 && editor.OnProgress && !editor.OnProgress(from, bytes.Size())) throw dhe::EKCancelled();
+    bytes.Read(from, from + count, out);
+  };
+  WriteSourceText(bytes.Size(), read, SourceLanguageOf(fileName), sink);
+  file.Commit({}, false);
 }
 
 }  // namespace app

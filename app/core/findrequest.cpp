@@ -16,6 +16,7 @@ std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran) {
   switch (outcome.ErrorReason) {
     case dhe::eerNone: return {};
     case dhe::eerFindNotHex: return "Not hexadecimal digits";
+    case dhe::eerCancelled: return "Search cancelled";
     default: return "Not found";
   }
 }

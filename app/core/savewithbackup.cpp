@@ -28,4 +28,15 @@ void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fil
   editor.SaveToFile(fileName);
 }
 
+void SaveCopy(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
+  const std::string target = TReplacementFile::ResolvedTarget(fileName);
+  if (!TReplacementFile::FolderTakesNewFiles(target)) {
+    editor.SaveToFile(fileName);
+    return;
+  }
+  TReplacementFile file(target, fileName);
+  editor.SaveToStream(file);
+  file.Commit();
+}
+
 }  // namespace app

@@ -18,4 +18,8 @@ std::string BackupFileName(const std::string& fileName);
 // written in place. A backup that cannot be made does not stop the save.
 void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName);
 
+// Writes the editor's bytes to a file the same way, flushed to disk and moved into place whole,
+// with no backup: "Save as". Where the folder takes no new file, the file is written in place.
+void SaveCopy(const dhe::TKCustomHexEditor& editor, const std::string& fileName);
+
 }  // namespace app

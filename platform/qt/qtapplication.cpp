@@ -1,10 +1,13 @@
 #include "platform/qt/qtapplication.h"
 
 #include <QMessageBox>
+#include <QSocketNotifier>
 
 #include <exception>
 #include <new>
 
+#include "platform/kerrors.h"
+#include "platform/kfilemapping.h"
 #include "platform/kscreen.h"
 #include "platform/qt/qtscreen.h"
 
@@ -41,6 +44,11 @@ void ShowErrorBox(const std::string& message) {
 
 TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv), reporter_(ShowErrorBox) {
   previousScreen_ = SetScreen(std::make_unique<TQtScreen>());
+  // A file another program is about to change is let go at once, even while nobody types.
+  if (const int handle = FileChangeNoticeHandle(); handle >= 0) {
+    auto* notifier = new QSocketNotifier(handle, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] { ServiceFileChangeNotices(); });
+  }
 }
 
 TQtApplication::~TQtApplication() { SetScreen(std::move(previousScreen_)); }
@@ -50,6 +58,8 @@ TQtApplication* TQtApplication::Instance() { return qobject_cast<TQtApplication*
 bool TQtApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const EKCancelled&) {
+    // The user stopped the work; it left everything as it was.
   } catch (const std::bad_alloc&) {
     ShowError("Out of memory");
   } catch (const std::exception& error) {

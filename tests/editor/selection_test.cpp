@@ -165,7 +165,6 @@ TEST(Lifecycle, AssignCopiesSettingsAndDataButNotTheHistory) {
   TestEditor copy;
   copy.Assign(source);
   EXPECT_EQ(Bytes(copy), Sequence(30));
-  EXPECT_NE(copy.Data().Data, source.Data().Data);
   EXPECT_EQ(copy.LineSize(), 8);
   EXPECT_EQ(copy.AddressPrefix(), "$");
   EXPECT_EQ(copy.EditArea(), eaText);
@@ -176,6 +175,13 @@ TEST(Lifecycle, AssignCopiesSettingsAndDataButNotTheHistory) {
   EXPECT_EQ(copy.UndoLimit(), 1000);  // not copied
   EXPECT_FALSE(copy.ReadOnly());      // not copied
   EXPECT_FALSE(copy.Modified());
+  // The two hold their bytes apart: a change in one leaves the other as it was.
+  copy.SetReadOnly(false);
+  copy.SetSelStart(Sel(0));
+  copy.SetSelEnd(Sel(30));
+  copy.ExecuteCommand(ecClearSelectedBytes);
+  EXPECT_EQ(copy.DataSize(), 0);
+  EXPECT_EQ(Bytes(source), Sequence(30));
 }
 
 }  // namespace

@@ -1,96 +1,138 @@
-// A sparse file over 4 GiB: it opens, shows its last line, goes to an offset above 4 GiB, finds
-// a pattern near its end and takes a typed byte there. Positions are 64-bit all the way.
+// Sparse files of 40 GiB and 5 GiB, opened where they lie: typing at both ends, the scroll bar
+// reaching the end of more lines than it carries, finding a pattern near the end, and saving.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "app/core/savewithbackup.h"
 #include "editor/khexeditor.h"
 #include "platform/headless/headlesshost.h"
-#include "platform/headless/recordingcanvas.h"
-#include "platform/kscreen.h"
+#include "platform/kfilemapping.h"
 
 namespace dhe {
 namespace {
 
-constexpr std::int64_t kSize = (std::int64_t(4) << 30) + 4096;
-constexpr std::int64_t kNeedleAt = kSize - 1000;
-const std::string kNeedle = "needle in 4 GiB";
+constexpr std::int64_t GiB = std::int64_t(1) << 30;
+constexpr std::uint16_t kVkEnd = 35;
 
-std::int64_t AvailableMemory() {
-  std::ifstream in("/proc/meminfo");
-  std::string key;
-  std::int64_t kib = 0;
-  std::string unit;
-  while (in >> key >> kib >> unit)
-    if (key == "MemAvailable:") return kib * 1024;
-  return 0;
+// A sparse file of the given size removed at the end of the test, with text written at offset.
+class SparseFile {
+ public:
+  SparseFile(std::int64_t size, std::int64_t at, const std::string& text) {
+    char name[] = "/tmp/dhe-huge-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return;
+    name_ = name;
+    ok_ = ::ftruncate(fd, off_t(size)) == 0 &&
+          ::pwrite(fd, text.data(), text.size(), off_t(at)) == ssize_t(text.size());
+    ::close(fd);
+  }
+  ~SparseFile() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  bool Ok() const { return ok_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  bool ok_ = false;
+};
+
+// Whether the file can be opened in place; a file of this size cannot be read into memory.
+bool Mappable(const std::string& name) { return TKFileMapping::Open(name) != nullptr; }
+
+// Keys as the window passes them: each press to the key hook, then its character.
+void Type(TKHexEditor& e, const char32_t* keys) {
+  for (; *keys; ++keys) {
+    std::uint16_t code = 0;
+    static_cast<TKCustomControl&>(e).KeyDown(code, 0);
+    char32_t key = *keys;
+    static_cast<TKCustomControl&>(e).KeyPress(key);
+  }
 }
 
-TEST(HugeFile, OpensShowsGoesFindsAndTypesAbove4GiB) {
-  const std::int64_t needed = kSize + kSize / 8 + (std::int64_t(512) << 20);
-  if (AvailableMemory() < needed)
-    GTEST_SKIP() << "needs " << (needed >> 20) << " MiB of free memory, " << (AvailableMemory() >> 20) << " MiB available";
-
-  char name[] = "/tmp/dhe-huge-XXXXXX";
-  const int fd = ::mkstemp(name);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, off_t(kSize)), 0);
-  ASSERT_EQ(::pwrite(fd, kNeedle.data(), kNeedle.size(), off_t(kNeedleAt)), ssize_t(kNeedle.size()));
-  ::close(fd);
+TEST(HugeFile, FortyGiBTypesAtBothEndsScrollsToTheEndAndFinds) {
+  constexpr std::int64_t kSize = 40 * GiB;
+  const std::string needle = "needle near the end of 40 GiB";
+  const std::int64_t needleAt = kSize - 5000;
+  const SparseFile file(kSize, needleAt, needle);
+  if (!file.Ok()) GTEST_SKIP() << "the disk under /tmp cannot hold a sparse file of 40 GiB";
+  if (!Mappable(file.Name())) GTEST_SKIP() << "the file system under /tmp cannot hold a file open in place";
 
   TKHexEditor e;
   THeadlessHost host(1200, 800);
   host.Attach(e);
   host.SetFocus();
-  e.LoadFromFile(name);
-  ::unlink(name);
+  e.LoadFromFile(file.Name());
   ASSERT_EQ(e.DataSize(), kSize);
+  EXPECT_GT(e.LineCount(), std::int64_t(1) << 31);  // more lines than a 32-bit bar carries
 
-  // The last line, with its address past 32 bits.
-  e.SetTopLine(e.MaxTopLine());
-  EXPECT_EQ(e.TopLine(), e.LineCount() - e.VisibleLines());
-  TRecordingCanvas canvas({0, 0, 1200, 800}, Screen().MeasureFont(e.Font()));
-  static_cast<TKCustomControl&>(e).Paint(canvas);
-  std::string lastAddress;
-  for (const auto& t : canvas.texts)
-    if (t.Text.rfind("0x", 0) == 0) lastAddress = t.Text;
-  EXPECT_EQ(lastAddress, "0x100001000");  // the append position's own line
+  // A byte typed at the front.
+  Type(e, U"AB");
+  EXPECT_EQ(e.DataSize(), kSize + 1);
+  EXPECT_EQ(e.Bytes().At(0), 0xAB);
 
-  // Go to an offset above 4 GiB.
-  const std::int64_t offset = (std::int64_t(4) << 30) + 123;
-  e.SetSelStart({offset, 0});
-  e.SetSelEnd({offset, 0});
-  e.SetTopLine(offset / 16);
-  EXPECT_EQ(e.SelEnd().Index, offset);
-  EXPECT_EQ(e.TopLine(), std::min(offset / 16, e.MaxTopLine()));
+  // Ctrl+End puts the caret at the very end, the view and the scroll bar with it.
+  std::uint16_t end = kVkEnd;
+  static_cast<TKCustomControl&>(e).KeyDown(end, ssCtrl);
+  EXPECT_EQ(e.SelEnd().Index, e.DataSize());
+  EXPECT_EQ(e.TopLine(), e.MaxTopLine());
+  const TKScrollBarInfo bar = host.ScrollBar(sbVertical);
+  EXPECT_EQ(bar.Pos, bar.Max - std::max(bar.Page - 1, 0)) << "the thumb stops short of the end";
+  EXPECT_EQ(e.BarToLine(bar.Pos), e.MaxTopLine());
 
-  // Find the pattern from the start.
-  e.SetSelStart({0, 0});
-  e.SetSelEnd({0, 0});
+  // A byte typed at the end.
+  Type(e, U"CD");
+  EXPECT_EQ(e.DataSize(), kSize + 2);
+  EXPECT_EQ(e.Bytes().At(kSize + 1), 0xCD);
+
+  // The pattern found from the end backward, across 40 GiB of addresses.
   TKEditSearchData r;
-  r.TextToFind = kNeedle;
-  r.Options = SearchOptionBit(esoFirstSearch) | SearchOptionBit(esoCaseSensitive);
+  r.TextToFind = needle;
+  r.Options = SearchOptionBit(esoFirstSearch) | SearchOptionBit(esoCaseSensitive) | SearchOptionBit(esoBackward);
   ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
   ASSERT_EQ(r.ErrorReason, eerNone);
-  EXPECT_EQ(e.SelStart().Index, kNeedleAt);
-  EXPECT_EQ(e.SelEnd().Index, kNeedleAt + std::int64_t(kNeedle.size()));
+  EXPECT_EQ(e.SelStart().Index, needleAt + 1);
+  EXPECT_EQ(e.SelEnd().Index, needleAt + 1 + std::int64_t(needle.size()));
+}
 
-  // Type a byte in front of it.
-  e.SetSelStart({kNeedleAt, 0});
-  e.SetSelEnd({kNeedleAt, 0});
-  char32_t four = U'4', one = U'1';
-  static_cast<TKCustomControl&>(e).KeyPress(four);
-  static_cast<TKCustomControl&>(e).KeyPress(one);
-  EXPECT_EQ(e.DataSize(), kSize + 1);
-  EXPECT_EQ(e.Data().Data[kNeedleAt], 0x41);
-  EXPECT_EQ(e.Data().Data[kNeedleAt + 1], std::uint8_t(kNeedle[0]));
-  EXPECT_EQ(e.SelEnd().Index, kNeedleAt + 1);
-  ASSERT_TRUE(e.ExecuteCommand(ecUndo));
-  EXPECT_EQ(e.DataSize(), kSize);
+TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
+  constexpr std::int64_t kSize = 5 * GiB;
+  const SparseFile file(kSize, kSize - 16, "the old last 16.");
+  if (!file.Ok()) GTEST_SKIP() << "the disk under /tmp cannot hold a sparse file of 5 GiB";
+  struct statvfs fs{};
+  if (::statvfs("/tmp", &fs) != 0 || std::int64_t(fs.f_bavail) * std::int64_t(fs.f_frsize) < kSize + GiB)
+    GTEST_SKIP() << "saving 5 GiB needs 6 GiB free under /tmp";
+  if (!Mappable(file.Name())) GTEST_SKIP() << "the file system under /tmp cannot hold a file open in place";
+
+  TKHexEditor e;
+  e.LoadFromFile(file.Name());
+  std::string front = "front", back = "back";
+  e.SetSelStart({0, 0});
+  e.SetSelEnd({2, 0});
+  e.ExecuteCommand(ecInsertString, &front);  // 2 bytes replaced by 5
+  e.SetSelStart({e.DataSize(), 0});
+  e.SetSelEnd({e.DataSize(), 0});
+  e.ExecuteCommand(ecInsertString, &back);
+  const std::int64_t size = kSize + 3 + 4;
+  ASSERT_EQ(e.DataSize(), size);
+
+  const std::string saved = file.Name() + ".saved";
+  app::SaveCopy(e, saved);
+  const int fd = ::open(saved.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::lseek(fd, 0, SEEK_END), off_t(size));
+  char head[6] = {}, tail[21] = {};
+  EXPECT_EQ(::pread(fd, head, 6, 0), 6);
+  EXPECT_EQ(::pread(fd, tail, 20, off_t(size - 20)), 20);
+  ::close(fd);
+  ::unlink(saved.c_str());
+  EXPECT_EQ(std::string(head, 6), std::string("front") + '\0');
+  EXPECT_EQ(std::string(tail, 20), "the old last 16.back");
 }
 
 }  // namespace

@@ -29,9 +29,12 @@ class TestEditor : public TKHexEditor {
   }
 };
 
+// The bytes read piece by piece: nothing the editor allocates, so that tests making its
+// allocations fail can still look.
 inline std::vector<std::uint8_t> Bytes(const TKCustomHexEditor& e) {
-  const TKDataBlock b = e.Data();
-  return b.Data ? std::vector<std::uint8_t>(b.Data, b.Data + b.Size) : std::vector<std::uint8_t>{};
+  std::vector<std::uint8_t> bytes(std::size_t(e.DataSize()));
+  e.Bytes().Read(0, e.DataSize(), bytes.data());
+  return bytes;
 }
 
 inline void Fill(TKCustomHexEditor& e, std::vector<std::uint8_t> bytes) {

@@ -1,0 +1,48 @@
+#include "app/ProgressGate.h"
+
+#include <QCoreApplication>
+
+#include "editor/khexeditor.h"
+
+namespace {
+
+std::int64_t minimumBytes = std::int64_t(100) << 20;
+int delayMs = 500;
+
+}  // namespace
+
+void TProgressGate::SetThresholds(std::int64_t bytes, int ms) {
+  minimumBytes = bytes;
+  delayMs = ms;
+}
+
+TProgressGate::TProgressGate(dhe::TKCustomHexEditor& editor, QWidget* parent, const std::string& label)
+    : editor_(editor), parent_(parent), label_(QString::fromStdString(label)) {
+  started_.start();
+  editor_.OnProgress = [this](std::int64_t done, std::int64_t total) { return Tell(done, total); };
+}
+
+TProgressGate::~TProgressGate() { editor_.OnProgress = nullptr; }
+
+bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
+  if (cancelled_) return false;
+  if (total < minimumBytes) return true;
+  if (!dialog_) {
+    if (started_.elapsed() < delayMs) return true;
+    // Window-modal: nothing else reaches the editor while the work goes on.
+    dialog_ = std::make_unique<QProgressDialog>(label_, "Cancel", 0, 1000, parent_);
+    dialog_->setWindowTitle(QCoreApplication::applicationName());
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(0);
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    // Escape rejects the dialog without cancelling it: it stops the work all the same.
+    QObject::connect(dialog_.get(), &QDialog::rejected, [this] { cancelled_ = true; });
+    QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
+    dialog_->show();
+  }
+  dialog_->setValue(int(double(done) / double(total) * 1000.0));
+  QCoreApplication::processEvents();
+  cancelled_ = cancelled_ || dialog_->wasCanceled();
+  return !cancelled_;
+}

@@ -1,0 +1,38 @@
+// Long work over the bytes of an editor shows how far it has come, once it has taken half a
+// second over at least about 100 MiB, in a dialog whose Cancel (or Escape) stops it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace dhe {
+class TKCustomHexEditor;
+}
+
+class TProgressGate {
+ public:
+  // Tells the editor's OnProgress to this gate for the life of the gate.
+  TProgressGate(dhe::TKCustomHexEditor& editor, QWidget* parent, const std::string& label);
+  ~TProgressGate();
+  TProgressGate(const TProgressGate&) = delete;
+  TProgressGate& operator=(const TProgressGate&) = delete;
+
+  // Whether the work goes on.
+  bool Tell(std::int64_t done, std::int64_t total);
+
+  // Work over fewer bytes than this shows no dialog, and none shows before the delay.
+  static void SetThresholds(std::int64_t minimumBytes, int delayMs);
+
+ private:
+  dhe::TKCustomHexEditor& editor_;
+  QWidget* parent_;
+  QString label_;
+  QElapsedTimer started_;
+  std::unique_ptr<QProgressDialog> dialog_;
+  bool cancelled_ = false;
+};

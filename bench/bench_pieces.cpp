@@ -1,0 +1,338 @@
+// A file of 1 GiB kept where it is and edited as pieces: opening it, typing at its front,
+// searching it after many edits, painting across many pieces, and saving it.
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/savewithbackup.h"
+#include "bench/ratio_main.h"
+#include "editor/khexeditor.h"
+#include "platform/headless/headlesshost.h"
+#include "platform/headless/recordingcanvas.h"
+#include "platform/kscreen.h"
+
+namespace {
+
+constexpr std::int64_t MiB = std::int64_t(1) << 20;
+constexpr std::int64_t kLarge = 1024 * MiB;
+constexpr std::int64_t kSaved = 256 * MiB;
+
+// A file of size bytes, written once and flushed to disk before anything is timed.
+std::string MakeFile(const char* name, std::int64_t size) {
+  const std::string path = std::string("/tmp/") + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string chunk(std::size_t(std::min<std::int64_t>(size, MiB)), '\0');
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char('a' + i % 23);
+  for (std::int64_t done = 0; done < size; done += std::int64_t(chunk.size()))
+    if (::write(fd, chunk.data(), std::size_t(std::min<std::int64_t>(size - done, std::int64_t(chunk.size())))) < 0)
+      std::abort();
+  ::fsync(fd);
+  ::close(fd);
+  return path;
+}
+
+const std::string& LargeFile() {
+  static const std::string name = MakeFile("dhe-bench-1GiB.bin", kLarge);
+  return name;
+}
+
+const std::string& SmallFile() {
+  static const std::string name = MakeFile("dhe-bench-1KiB.bin", 1024);
+  return name;
+}
+
+const std::string& SavedFile() {
+  static const std::string name = MakeFile("dhe-bench-save-256MiB.bin", kSaved);
+  return name;
+}
+
+// Paints the first 50 lines on a recording canvas, as a window would.
+void PaintFirstScreen(dhe::TKHexEditor& e, std::int64_t topLine = 0) {
+  static const dhe::TKFontMetrics metrics = dhe::Screen().MeasureFont(e.Font());
+  dhe::TRecordingCanvas canvas({0, 0, 1920, 50 * e.LineHeight()}, metrics);
+  canvas.texts.reserve(4096);
+  canvas.fills.reserve(4096);
+  dhe::TKHexEditorPaintParams p;
+  p.Canvas = &canvas;
+  p.PaintRect = {0, 0, 1920, 50 * e.LineHeight()};
+  p.FirstLine = topLine;
+  p.LastLine = topLine + 49;
+  p.CharWidth = e.CharWidth();
+  p.LineHeight = e.LineHeight();
+  p.CharExtra = e.CharExtra();
+  e.DrawLines(p);
+  benchmark::DoNotOptimize(canvas.texts.data());
+}
+
+// ---- Opening ----
+
+void ReadWhole_baseline(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> p(static_cast<std::uint8_t*>(std::malloc(std::size_t(kLarge))),
+                                                          &std::free);
+    const int fd = ::open(LargeFile().c_str(), O_RDONLY);
+    for (std::int64_t done = 0; done < kLarge;) {
+      const ssize_t n = ::read(fd, p.get() + done, std::size_t(std::min(kLarge - done, 64 * MiB)));
+      if (n <= 0) std::abort();
+      done += n;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(p.get());
+    state.PauseTiming();
+    p.reset();
+    state.ResumeTiming();
+  }
+}
+
+void OpenAndPaint_subject(benchmark::State& state) {
+  for (auto _ : state) {
+    auto e = std::make_unique<dhe::TKHexEditor>();
+    e->LoadFromFile(LargeFile());
+    PaintFirstScreen(*e);
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+
+std::int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return std::int64_t(resident) * ::sysconf(_SC_PAGESIZE);
+}
+
+// Memory resident after opening 1 GiB and painting its first screen, over what was before.
+void OpenResident_subject(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::int64_t before = ResidentBytes();
+    auto e = std::make_unique<dhe::TKHexEditor>();
+    e->LoadFromFile(LargeFile());
+    PaintFirstScreen(*e);
+    state.SetIterationTime(double(ResidentBytes() - before) / 1e9);
+  }
+}
+
+void OpenResident_baseline(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(double(16 * MiB) / 1e9);  // the allowance
+}
+
+// ---- Inserting at the front ----
+
+struct Opened {
+  dhe::TKHexEditor e;
+  explicit Opened(const std::string& file) {
+    e.LoadFromFile(file);
+    e.SetSelStart({0, 0});
+    e.SetSelEnd({0, 0});
+  }
+};
+
+// One byte inserted at the front, through the command a paste of one byte takes.
+void InsertFrontOf(benchmark::State& state, const std::string& file) {
+  Opened o(file);
+  std::string byte = "Q";
+  for (auto _ : state) {
+    o.e.SetSelStart({0, 0});
+    o.e.SetSelEnd({0, 0});
+    o.e.ExecuteCommand(dhe::ecInsertString, &byte);
+  }
+}
+
+void InsertFrontSmall_baseline(benchmark::State& state) { InsertFrontOf(state, SmallFile()); }
+void InsertFrontLarge_subject(benchmark::State& state) { InsertFrontOf(state, LargeFile()); }
+
+// ---- Typing at the front ----
+
+constexpr int kKeys = 10000;
+
+void PushBacks_baseline(benchmark::State& state) {
+  std::vector<std::uint8_t> v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.assign(std::size_t(64 * MiB), 1);
+    state.ResumeTiming();
+    for (int i = 0; i < kKeys; ++i) v.push_back(std::uint8_t(i));
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+// Digits typed through the window's character hook, the caret at the front of 1 GiB.
+void TypingFront_subject(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<dhe::TKHexEditor>();
+    dhe::THeadlessHost host(1200, 800);
+    host.Attach(*e);
+    host.SetFocus();
+    e->LoadFromFile(LargeFile());
+    state.ResumeTiming();
+    for (int i = 0; i < kKeys; ++i) {
+      char32_t key = U"0123456789ABCDEF"[i % 16];
+      static_cast<dhe::TKCustomControl&>(*e).KeyPress(key);
+    }
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+
+// ---- Searching after many edits ----
+
+const std::string kAbsent = "\x01\x02\x03\x04\x05\x06\x07\x08";
+
+// 1 GiB with 10,000 one-byte edits scattered over it.
+dhe::TKHexEditor& Edited() {
+  static dhe::TKHexEditor e;
+  if (e.DataSize() == 0) {
+    e.LoadFromFile(LargeFile());
+    std::string z = "Z";
+    for (std::int64_t i = 0; i < 10000; ++i) {
+      const std::int64_t at = (i * 104729 + 7) % (kLarge - 1);
+      e.SetSelStart({at, 0});
+      e.SetSelEnd({at + 1, 0});
+      e.ExecuteCommand(dhe::ecInsertString, &z);
+    }
+  }
+  return e;
+}
+
+// The same bytes in one block.
+const std::vector<std::uint8_t>& EditedJoined() {
+  static const std::vector<std::uint8_t> joined = [] {
+    const dhe::TKDataBlock b = Edited().Data();
+    return std::vector<std::uint8_t>(b.Data, b.Data + b.Size);
+  }();
+  return joined;
+}
+
+void Memmem_baseline(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = EditedJoined();
+  for (auto _ : state) benchmark::DoNotOptimize(memmem(bytes.data(), bytes.size(), kAbsent.data(), kAbsent.size()));
+}
+
+void SearchEdited_subject(benchmark::State& state) {
+  dhe::TKHexEditor& e = Edited();
+  for (auto _ : state) {
+    e.SetSelStart({0, 0});
+    e.SetSelEnd({0, 0});
+    dhe::TKEditSearchData r;
+    r.TextToFind = kAbsent;
+    r.Options = dhe::SearchOptionBit(dhe::esoCaseSensitive) | dhe::SearchOptionBit(dhe::esoFirstSearch);
+    e.ExecuteCommand(dhe::ecSearch, &r);
+    if (r.ErrorReason != dhe::eerNoMatch) state.SkipWithError("the pattern was found");
+  }
+}
+
+// ---- Painting across pieces ----
+
+// The first screen (800 bytes) cut into 100 pieces by overwriting every eighth byte, or whole.
+dhe::TKHexEditor& PaintEditor(bool cut) {
+  static dhe::TKHexEditor whole, pieces;
+  dhe::TKHexEditor& e = cut ? pieces : whole;
+  if (e.DataSize() == 0) {
+    e.LoadFromFile(LargeFile());
+    if (cut) {
+      e.SetOptions(e.Options() & ~dhe::EditOptionBit(dhe::eoGroupUndo));
+      for (std::int64_t at = 4; at < 800; at += 16) {
+        std::string same(1, char(e.Bytes().At(at)));
+        e.SetSelStart({at, 0});
+        e.SetSelEnd({at + 1, 0});
+        e.ExecuteCommand(dhe::ecInsertString, &same);
+      }
+    }
+  }
+  return e;
+}
+
+void PaintOnePiece_baseline(benchmark::State& state) {
+  for (auto _ : state) PaintFirstScreen(PaintEditor(false));
+}
+
+void PaintPieces_subject(benchmark::State& state) {
+  for (auto _ : state) PaintFirstScreen(PaintEditor(true));
+}
+
+// ---- Saving ----
+
+constexpr const char* kSaveTarget = "/tmp/dhe-bench-saved.bin";
+
+void WriteFsync_baseline(benchmark::State& state) {
+  static const std::vector<std::uint8_t> bytes(std::size_t(kSaved), 7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::unlink(kSaveTarget);
+    state.ResumeTiming();
+    const int fd = ::open(kSaveTarget, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::int64_t done = 0; done < kSaved; done += 32 * MiB)
+      if (::write(fd, bytes.data() + done, std::size_t(32 * MiB)) < 0) std::abort();
+    ::fsync(fd);
+    ::close(fd);
+  }
+  ::unlink(kSaveTarget);
+}
+
+// 256 MiB opened from its file with one byte changed, saved the way "Save as" saves: to a new
+// file beside the target, flushed to disk, moved into place.
+void SaveOneByte_subject(benchmark::State& state) {
+  dhe::TKHexEditor e;
+  e.LoadFromFile(SavedFile());
+  std::string byte = "#";
+  e.SetSelStart({kSaved / 2, 0});
+  e.SetSelEnd({kSaved / 2 + 1, 0});
+  e.ExecuteCommand(dhe::ecInsertString, &byte);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::unlink(kSaveTarget);
+    state.ResumeTiming();
+    app::SaveCopy(e, kSaveTarget);
+  }
+  ::unlink(kSaveTarget);
+}
+
+BENCHMARK(ReadWhole_baseline)->Name("open_1GiB_first_screen/baseline")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OpenAndPaint_subject)->Name("open_1GiB_first_screen/subject")->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(OpenResident_baseline)->Name("open_1GiB_resident/baseline")->UseManualTime()->Iterations(1);
+BENCHMARK(OpenResident_subject)->Name("open_1GiB_resident/subject")->UseManualTime()->Iterations(1);
+BENCHMARK(InsertFrontSmall_baseline)->Name("insert_front_1GiB_vs_1KiB/baseline")->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(InsertFrontLarge_subject)->Name("insert_front_1GiB_vs_1KiB/subject")->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(PushBacks_baseline)->Name("typing_10k_digits_front_1GiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TypingFront_subject)->Name("typing_10k_digits_front_1GiB/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Memmem_baseline)->Name("search_1GiB_10k_edits/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SearchEdited_subject)->Name("search_1GiB_10k_edits/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PaintOnePiece_baseline)->Name("drawlines_100_pieces_vs_1/baseline")->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(PaintPieces_subject)->Name("drawlines_100_pieces_vs_1/subject")->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(WriteFsync_baseline)->Name("save_256MiB_one_byte/baseline")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SaveOneByte_subject)->Name("save_256MiB_one_byte/subject")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LargeFile();
+  SmallFile();
+  SavedFile();
+  Edited();
+  EditedJoined();
+  PaintEditor(false);
+  PaintEditor(true);
+  return dhe::bench::RunWithRatios(argc, argv,
+                                   {
+                                       {"open_1GiB_first_screen", 0.02},
+                                       {"open_1GiB_resident", 1.0, dhe::bench::Measure::kMemory},
+                                       {"insert_front_1GiB_vs_1KiB", 2.0},
+                                       {"typing_10k_digits_front_1GiB", 2.0},
+                                       {"search_1GiB_10k_edits", 1.25},
+                                       {"drawlines_100_pieces_vs_1", 1.1},
+                                       {"save_256MiB_one_byte", 1.3},
+                                   });
+}
