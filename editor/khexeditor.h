@@ -92,7 +92,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void SaveToStream(TKStream& stream) const;
   void Clear();
   // The bytes as one block, put together when they lie in several pieces: for callers that
-  // want one block. Valid until the next change.
+  // want one block. Valid until the next change, or until a file the bytes lie in is let go.
   TKDataBlock Data() const;
   void SetData(TKDataBlock block);
   std::int64_t DataSize() const { return bytes_.Size(); }

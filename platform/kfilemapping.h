@@ -39,6 +39,7 @@ class TKFileMapping {
   // Whether another program has asked to change the file.
   bool ChangeAnnounced() const;
   friend void ServiceFileChangeNotices();
+  friend void DetachMappingsOf(const std::string& fileName);
 
   int fd_ = -1;
   const std::uint8_t* bytes_ = nullptr;
@@ -50,6 +51,10 @@ class TKFileMapping {
 // Detaches every mapping whose file another program is about to change. The event loop calls
 // it when FileChangeNoticeHandle() becomes readable; the editor calls it before it reads.
 void ServiceFileChangeNotices();
+// Detaches every mapping of this file in the program before the program itself writes it:
+// otherwise its own write would have to wait for it to let the file go. Raises EKOutOfMemory
+// when the bytes cannot be copied; the file must then not be written.
+void DetachMappingsOf(const std::string& fileName);
 // A descriptor that becomes readable when such a notice arrives, or -1 where there is none.
 int FileChangeNoticeHandle();
 

@@ -140,6 +140,12 @@ void ServiceFileChangeNotices() {
   }
 }
 
+void DetachMappingsOf(const std::string& fileName) {
+  const std::vector<TKFileMapping*> all = Mappings();
+  for (TKFileMapping* m : all)
+    if (std::find(Mappings().begin(), Mappings().end(), m) != Mappings().end() && m->IsFile(fileName)) m->Detach();
+}
+
 int FileChangeNoticeHandle() { return InstallNoticeHandler() ? noticePipe[0] : -1; }
 
 }  // namespace dhe

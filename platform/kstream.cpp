@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/kerrors.h"
+#include "platform/kfilemapping.h"
 
 namespace dhe {
 
@@ -34,6 +35,8 @@ TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileN
     // Pipes and devices are no place for a file's bytes, and opening a pipe could block.
     struct stat st{};
     if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) FailNotRegular("create");
+    // A file this program holds open in place is let go first, or the open would wait for it.
+    DetachMappingsOf(fileName);
     fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) Fail("create", errno);
   }

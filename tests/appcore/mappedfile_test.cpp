@@ -124,4 +124,23 @@ TEST(MappedFileSave, WritingItsOwnFileInPlaceOrAnewKeepsTheBytes) {
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), original);
 }
 
+TEST(MappedFileSave, WritingAFileAnotherTabHoldsLetsThatTabKeepItsBytes) {
+  TempFolder folder;
+  const std::string name = folder.Path("shared.bin"), original = Pattern('s');
+  Write(name, original);
+  dhe::TKHexEditor holder, writer;
+  holder.LoadFromFile(name);
+  if (!InFile(holder)) GTEST_SKIP() << "this file system gives no lease on " << name;
+  std::string other = "other bytes";
+  writer.SetData({reinterpret_cast<std::uint8_t*>(other.data()), std::int64_t(other.size())});
+
+  // Without letting the other tab's hold go first, this write would wait for itself.
+  const auto start = std::chrono::steady_clock::now();
+  writer.SaveToFile(name);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Read(name), other);
+  EXPECT_FALSE(InFile(holder));
+  EXPECT_EQ(holder.ReadBytes(0, holder.DataSize()), original);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "app/core/savewithbackup.h"
@@ -133,6 +135,70 @@ TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
   ::unlink(saved.c_str());
   EXPECT_EQ(std::string(head, 6), std::string("front") + '\0');
   EXPECT_EQ(std::string(tail, 20), "the old last 16.back");
+}
+
+// Random edits, undos and redos above 4 GiB against a plain string of the bytes from there on;
+// at the end undoing everything gives back the file, and redoing everything the newest bytes.
+TEST(HugeFile, RandomEditsAbove4GiBMatchAPlainModel) {
+  constexpr std::int64_t kSize = 5 * GiB, kBase = kSize - 4096;  // nothing is edited before kBase
+  const SparseFile file(kSize, kBase, "start of the tail");
+  if (!file.Ok()) GTEST_SKIP() << "the disk under /tmp cannot hold a sparse file of 5 GiB";
+  if (!Mappable(file.Name())) GTEST_SKIP() << "the file system under /tmp cannot hold a file open in place";
+  TKHexEditor e;
+  e.LoadFromFile(file.Name());
+  e.SetUndoLimit(10000);
+  e.SetOptions(e.Options() & ~EditOptionBit(eoGroupUndo));  // one undo step per edit
+  const auto tail = [&e] { return e.ReadBytes(kBase, e.DataSize()); };
+  const std::string original = tail();
+  std::vector<std::string> states{original};  // the tail after each edit
+  std::size_t current = 0;
+  std::mt19937 rng(2026);
+  for (int step = 0; step < 300; ++step) {
+    std::string model = states[current];
+    const std::int64_t a = kBase + std::int64_t(rng() % (model.size() + 1));
+    const std::int64_t b = std::min<std::int64_t>(a + std::int64_t(rng() % 6), kBase + std::int64_t(model.size()));
+    const std::size_t ma = std::size_t(a - kBase), mb = std::size_t(b - kBase);
+    switch (rng() % 4) {
+      case 0: case 1: {  // type over the selection, or insert
+        std::string text(1 + rng() % 5, '\0');
+        for (char& c : text) c = char(rng());
+        e.SetSelStart({a, 0});
+        e.SetSelEnd({b, 0});
+        ASSERT_TRUE(e.ExecuteCommand(ecInsertString, &text));
+        model.replace(ma, mb - ma, text);
+        break;
+      }
+      case 2:  // delete
+        if (a == b) continue;
+        e.SetSelStart({a, 0});
+        e.SetSelEnd({b, 0});
+        e.ExecuteCommand(ecClearSelectedBytes);
+        model.erase(ma, mb - ma);
+        break;
+      default: {  // undo or redo, which step through the states
+        const bool undo = rng() % 2;
+        if (!e.ExecuteCommand(undo ? ecUndo : ecRedo)) continue;
+        current = undo ? current - 1 : current + 1;
+        ASSERT_EQ(tail(), states[current]) << "step " << step << (undo ? " undo" : " redo");
+        continue;
+      }
+    }
+    states.resize(current + 1);
+    states.push_back(model);
+    ++current;
+    ASSERT_EQ(tail(), model) << "step " << step;
+    ASSERT_EQ(e.ReadBytes(kBase - 8, kBase), std::string(8, '\0'));
+  }
+  while (e.ExecuteCommand(ecRedo)) {
+  }
+  const std::string newest = tail();
+  while (e.ExecuteCommand(ecUndo)) {
+  }
+  EXPECT_EQ(tail(), original);
+  EXPECT_EQ(e.DataSize(), kSize);
+  while (e.ExecuteCommand(ecRedo)) {
+  }
+  EXPECT_EQ(tail(), newest);
 }
 
 }  // namespace
