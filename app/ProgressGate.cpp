@@ -41,6 +41,12 @@ bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
     QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
     dialog_->show();
   }
+  // The keys go to the dialog, so that Escape stops the work even when it began in another
+  // window; asked again until the window system has shown it.
+  if (!dialog_->isActiveWindow()) {
+    dialog_->raise();
+    dialog_->activateWindow();
+  }
   dialog_->setValue(int(double(done) / double(total) * 1000.0));
   QCoreApplication::processEvents();
   cancelled_ = cancelled_ || dialog_->wasCanceled();
