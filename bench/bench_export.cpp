@@ -84,12 +84,20 @@ void Export_subject(benchmark::State& state) {
   ::unlink(kOutput);
 }
 
-// The high-water mark of a child that loads the file, and also exports it when asked.
+// The high-water mark of a child that loads the file and reads all of it, and also exports it
+// when asked. A file opened in place is read only when asked for, so both children read it
+// whole: the difference is what the export holds beyond the bytes themselves.
 long ChildPeakKiB(bool exportToo) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     dhe::TKHexEditor e;
     e.LoadFromFile(SourceFile());
+    std::uint64_t sum = 0;
+    e.Bytes().ForEachSpan(0, e.DataSize(), [&sum](const std::uint8_t* p, std::int64_t n, std::int64_t) {
+      for (std::int64_t i = 0; i < n; i += 4096) sum += p[i];
+      return true;
+    });
+    benchmark::DoNotOptimize(sum);
     if (exportToo) app::ExportSource(e, kOutput);
     ::unlink(kOutput);
     ::_exit(0);
