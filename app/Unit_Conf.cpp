@@ -5,13 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <filesystem>
-#include <system_error>
-
+#include "app/ConfigActions.h"
 #include "app/ConfigTexts.h"
 #include "app/ModalInteraction.h"
-#include "app/core/registry.h"
-#include "app/core/shellentry.h"
 
 namespace app {
 
@@ -19,16 +15,6 @@ namespace {
 constexpr int kClientWidth = 264;
 constexpr int kClientHeight = 149;
 constexpr int kTextWidth = 208;
-
-bool Exists(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::exists(name, error);
-}
-
-bool IsFile(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(name, error);
-}
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, int left) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -72,18 +58,13 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TConfigDlg::Button1Click() {
-  TFileRegistry registry(UserRegistryFolder());
-  TDesktopEntryPublisher shell(registry, UserApplicationsFolder());
-  AddShellEntry(registry, shell, FileNameFromQt(QCoreApplication::applicationFilePath()));
-  Report(AddedReport(IsFile(shell.EntryFileName())), shell.EntryFileName());
+  const TConfigOutcome outcome = AddOpenWithEntry(FileNameFromQt(QCoreApplication::applicationFilePath()));
+  Report(outcome.Report, outcome.Where);
 }
 
 void TConfigDlg::Button2Click() {
-  TFileRegistry registry(UserRegistryFolder());
-  TDesktopEntryPublisher shell(registry, UserApplicationsFolder());
-  const bool existed = Exists(shell.EntryFileName());
-  RemoveShellEntry(registry, shell);
-  Report(RemovedReport(existed, !Exists(shell.EntryFileName())), existed ? shell.EntryFileName() : std::string());
+  const TConfigOutcome outcome = RemoveOpenWithEntry();
+  Report(outcome.Report, outcome.Where);
 }
 
 void TConfigDlg::Report(const std::string& text, const std::string& fileName) {

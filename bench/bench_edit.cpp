@@ -58,7 +58,7 @@ void Typing_subject(benchmark::State& state) {
       char32_t key = U"0123456789ABCDEF"[i % 16];
       static_cast<dhe::TKCustomControl&>(t->e).KeyPress(key);
     }
-    benchmark::DoNotOptimize(t->e.Data().Data);
+    benchmark::DoNotOptimize(t->e.DataSize());
   }
 }
 

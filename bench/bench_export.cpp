@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/core/desktoppublisher.h"
 #include "app/core/exportsource.h"
 #include "app/core/shellentry.h"
 #include "bench/ratio_main.h"

@@ -24,7 +24,7 @@ class TKFileMapping {
   const std::uint8_t* Bytes() const { return bytes_; }
   std::int64_t Size() const { return size_; }
   // Whether the bytes are still the file's pages rather than a copy.
-  bool InFile() const { return fd_ >= 0; }
+  bool InFile() const { return fd_ != -1; }
   // Whether the bytes are still those of the file of that name (the same file, by any name).
   bool IsFile(const std::string& fileName) const;
   // Copies the bytes into memory of the mapping's own and lets the file go. Raises
@@ -41,7 +41,8 @@ class TKFileMapping {
   friend void ServiceFileChangeNotices();
   friend void DetachMappingsOf(const std::string& fileName);
 
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a descriptor, or on Windows a handle (-1 is none on both)
+  void* section_ = nullptr;  // Windows: the file mapping object
   const std::uint8_t* bytes_ = nullptr;
   std::int64_t size_ = 0;
   void* mapped_ = nullptr;

@@ -90,8 +90,8 @@ TKFileMapping::~TKFileMapping() {
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (mapped_) ::munmap(mapped_, std::size_t(size_));
   if (fd_ >= 0) {
-    ::fcntl(fd_, F_SETLEASE, F_UNLCK);
-    ::close(fd_);
+    ::fcntl(int(fd_), F_SETLEASE, F_UNLCK);
+    ::close(int(fd_));
   }
 }
 
@@ -104,21 +104,21 @@ void TKFileMapping::Detach() {
   bytes_ = copy_.get();
   ::munmap(mapped_, std::size_t(size_));
   mapped_ = nullptr;
-  ::fcntl(fd_, F_SETLEASE, F_UNLCK);
-  ::close(fd_);
+  ::fcntl(int(fd_), F_SETLEASE, F_UNLCK);
+  ::close(int(fd_));
   fd_ = -1;
   if (OnMoved) OnMoved();
 }
 
 bool TKFileMapping::IsFile(const std::string& fileName) const {
   struct stat mine{}, named{};
-  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(fileName.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+  return fd_ >= 0 && ::fstat(int(fd_), &mine) == 0 && ::stat(fileName.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
          mine.st_ino == named.st_ino;
 }
 
 bool TKFileMapping::ChangeAnnounced() const {
   // While a break is pending the lease reads as the kind it is being broken to.
-  return fd_ >= 0 && ::fcntl(fd_, F_GETLEASE) != F_RDLCK;
+  return fd_ >= 0 && ::fcntl(int(fd_), F_GETLEASE) != F_RDLCK;
 }
 
 void ServiceFileChangeNotices() {

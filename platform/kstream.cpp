@@ -1,117 +1,12 @@
+// The streams that need no system: memory, and copying one file into another.
 #include "platform/kstream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/kerrors.h"
-#include "platform/kfilemapping.h"
 
 namespace dhe {
-
-namespace {
-
-std::string Reason(int error) { return std::strerror(error); }
-
-constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
-
-}  // namespace
-
-TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
-  if (mode == TKFileMode::OpenRead) {
-    // Without waiting: a named pipe with no writer would block the open for ever.
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) Fail("open", errno);
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) FailAndClose("open", errno);
-    if (S_ISDIR(st.st_mode)) FailAndClose("open", EISDIR);
-    if (!S_ISREG(st.st_mode)) FailNotRegular("open");
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  } else {
-    // Pipes and devices are no place for a file's bytes, and opening a pipe could block.
-    struct stat st{};
-    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) FailNotRegular("create");
-    // A file this program holds open in place is let go first, or the open would wait for it.
-    DetachMappingsOf(fileName);
-    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail("create", errno);
-  }
-}
-
-void TKFileStream::FailAndClose(const char* what, int error) {
-  ::close(fd_);
-  fd_ = -1;
-  Fail(what, error);
-}
-
-void TKFileStream::FailNotRegular(const char* what) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ +
-                    "\": it is not a regular file (a pipe, a device or a socket)");
-}
-
-TKFileStream::~TKFileStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void TKFileStream::Fail(const char* what, int error) const {
-  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ + "\": " + Reason(error));
-}
-
-std::int64_t TKFileStream::Size() const {
-  struct stat st{};
-  if (::fstat(fd_, &st) != 0) Fail("read", errno);
-  if (S_ISREG(st.st_mode)) return std::int64_t(st.st_size);
-  const off_t end = ::lseek(fd_, 0, SEEK_END);
-  ::lseek(fd_, position_, SEEK_SET);
-  return end < 0 ? 0 : std::int64_t(end);
-}
-
-void TKFileStream::Seek(std::int64_t position) {
-  if (::lseek(fd_, off_t(position), SEEK_SET) < 0) Fail("read", errno);
-  position_ = position;
-}
-
-void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const ssize_t n = ::read(fd_, out, size_t(std::min(count, kMaxTransfer)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("read", errno);
-    }
-    if (n == 0) throw EKFileError("Unable to read file \"" + fileName_ + "\": the file ended early");
-    out += n;
-    count -= n;
-    position_ += n;
-  }
-}
-
-void TKFileStream::WriteBuffer(const void* buffer, std::int64_t count) {
-  const auto* in = static_cast<const std::uint8_t*>(buffer);
-  while (count > 0) {
-    const ssize_t n = ::write(fd_, in, size_t(std::min(count, kMaxTransfer)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("write", errno);
-    }
-    in += n;
-    count -= n;
-    position_ += n;
-  }
-}
-
-void TKFileStream::Close() {
-  if (fd_ < 0) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) Fail("write", errno);
-}
 
 void TKMemoryStream::Seek(std::int64_t position) { position_ = std::clamp<std::int64_t>(position, 0, Size()); }
 

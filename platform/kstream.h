@@ -1,4 +1,4 @@
-// Byte streams: files (POSIX descriptors) and memory. Failures raise EKFileError with the
+// Byte streams: files (POSIX descriptors or Win32 handles) and memory. Failures raise EKFileError with the
 // user-facing text, naming the file and the system's reason.
 #pragma once
 
@@ -48,7 +48,8 @@ class TKFileStream : public TKStream {
   [[noreturn]] void FailNotRegular(const char* what);
 
   std::string fileName_;
-  int fd_ = -1;
+  // A descriptor, or on Windows a handle (-1 is no handle on both).
+  std::intptr_t fd_ = -1;
   std::int64_t position_ = 0;
 };
 

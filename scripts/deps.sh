@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need, when any is missing.
+# Installs the Debian packages the build, the tests and the program need, when any is missing,
+# and those named as arguments.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   fonts-liberation2 fontconfig
   xvfb xauth x11-utils bc
   xxd desktop-file-utils
+  "$@"
 )
 
 missing=()

@@ -1,8 +1,6 @@
 #include "app/core/inifile.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <filesystem>
 
 #include "platform/kstream.h"
 
@@ -37,8 +35,9 @@ std::string LowerCaseAscii(std::string text) {
 }
 
 TIniFile::TIniFile(const std::string& fileName) {
-  struct stat st{};
-  if (::stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  // A missing file (or a path through something that is not a folder) holds no sections.
+  std::error_code error;
+  if (std::filesystem::status(fileName, error).type() == std::filesystem::file_type::not_found) return;
   dhe::TKFileStream stream(fileName, dhe::TKFileMode::OpenRead);
   std::string text;
   // Read to the end rather than trusting the size: the file may be a pipe or change meanwhile.

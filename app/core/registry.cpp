@@ -1,12 +1,5 @@
 #include "app/core/registry.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,26 +59,15 @@ std::optional<std::vector<std::string>> KeyNames(const std::string& key) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code error;
+  return fs::is_directory(path, error);
 }
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-std::string HomeFolder() {
-  std::string home = Environment("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/";
-}
-
-std::string XdgFolder(const char* variable, const char* fallback) {
-  const std::string value = Environment(variable);
-  if (!value.empty() && value.front() == '/') return value;
-  return HomeFolder() + "/" + fallback;
+// Makes one folder; true when it is there afterwards, made now or before.
+bool MakeFolder(const std::string& path) {
+  std::error_code error;
+  fs::create_directory(path, error);
+  return IsFolder(path);
 }
 
 
@@ -114,7 +96,7 @@ std::optional<std::string> TFileRegistry::KeyFolder(const std::string& key, bool
       }
     }
     if (found.empty()) {
-      if (!canCreate || ::mkdir((path + "/" + escaped).c_str(), 0755) != 0) return std::nullopt;
+      if (!canCreate || !MakeFolder(path + "/" + escaped)) return std::nullopt;
       found = escaped;
     }
     path += "/" + found;
@@ -132,8 +114,7 @@ void TFileRegistry::WriteString(const std::string& name, const std::string& valu
   bool written = false;
   if (current_) {
     const std::string values = *current_ + "/" + kValuesFolder;
-    if (::mkdir(values.c_str(), 0755) == 0 || errno == EEXIST)
-      written = IsFolder(values) && ReplaceWholeFile(values + "/" + ValueFileName(name), value);
+    written = MakeFolder(values) && ReplaceWholeFile(values + "/" + ValueFileName(name), value);
   }
   if (!written) throw dhe::EKError("Failed to set data for value \"" + name + "\"");
 }
@@ -158,10 +139,6 @@ std::optional<std::string> TFileRegistry::ReadString(const std::string& key, con
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-
-std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string UserRegistryFolder() { return UserConfigFolder() + "/dorvane-hex-editor/registry"; }
 

@@ -2,6 +2,7 @@
 // so that the target always holds either all of its old contents or all of its new ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/kstream.h"
@@ -42,7 +43,7 @@ class TReplacementFile : public dhe::TKStream {
   std::string target_;
   std::string shownName_;
   std::string name_;  // the new file; empty once moved into place
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a descriptor, or on Windows a handle (-1 is none on both)
   std::int64_t written_ = 0;
 };
 

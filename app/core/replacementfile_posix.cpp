@@ -71,7 +71,7 @@ TReplacementFile::TReplacementFile(const std::string& target, const std::string&
 }
 
 TReplacementFile::~TReplacementFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(int(fd_));
   if (!name_.empty()) ::unlink(name_.c_str());
 }
 
@@ -86,7 +86,7 @@ void TReplacementFile::ReadBuffer(void*, std::int64_t) {
 void TReplacementFile::WriteBuffer(const void* buffer, std::int64_t count) {
   const auto* in = static_cast<const char*>(buffer);
   while (count > 0) {
-    const ssize_t n = ::write(fd_, in, std::size_t(std::min<std::int64_t>(count, std::int64_t(1) << 30)));
+    const ssize_t n = ::write(int(fd_), in, std::size_t(std::min<std::int64_t>(count, std::int64_t(1) << 30)));
     if (n < 0) {
       if (errno == EINTR) continue;
       FileFailure("write", shownName_, errno);
@@ -101,16 +101,16 @@ void TReplacementFile::Commit(const std::string& backupName, bool flush) {
   struct stat existing{};
   const bool exists = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   if (exists) {
-    ::fchmod(fd_, existing.st_mode & 07777);
+    ::fchmod(int(fd_), existing.st_mode & 07777);
     // Only a privileged program may give the file away; others keep their own ownership.
-    if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) (void)::fchown(fd_, ::geteuid(), existing.st_gid);
+    if (::fchown(int(fd_), existing.st_uid, existing.st_gid) != 0) (void)::fchown(int(fd_), ::geteuid(), existing.st_gid);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    ::fchmod(int(fd_), 0666 & ~mask);
   }
-  if (flush && ::fsync(fd_) != 0) FileFailure("write", shownName_, errno);
-  const int fd = fd_;
+  if (flush && ::fsync(int(fd_)) != 0) FileFailure("write", shownName_, errno);
+  const int fd = int(fd_);
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) FileFailure("write", shownName_, errno);
   if (exists && !backupName.empty()) KeepBackup(target_, existing, backupName);

@@ -6,6 +6,7 @@
 
 #include "app/core/desktopentry.h"
 #include "app/core/registry.h"
+#include "app/core/desktoppublisher.h"
 #include "app/core/shellentry.h"
 #include "platform/kerrors.h"
 #include "tempfolder.h"

@@ -14,37 +14,27 @@
 #include <string>
 #include <vector>
 
+#include "support/tempfolder.h"
+
 namespace apptest {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dhe-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-
-  const std::string& Path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return folder_.Path(); }
+  std::string Path(const std::string& name) const { return Path() + "/" + name; }
 
   // The names in the folder, sorted.
   std::vector<std::string> Names(const std::string& sub = "") const {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(sub.empty() ? path_ : Path(sub), error))
+    for (const auto& entry : std::filesystem::directory_iterator(sub.empty() ? Path() : Path(sub), error))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
  private:
-  std::string path_;
+  dhe::test::TempDirectory folder_;
 };
 
 inline std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -72,10 +62,14 @@ class ScopedEnvironment {
 
  private:
   void Set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    ::_putenv_s(name_.c_str(), value ? value->c_str() : "");
+#else
     if (value)
       ::setenv(name_.c_str(), value->c_str(), 1);
     else
       ::unsetenv(name_.c_str());
+#endif
   }
   std::string name_;
   std::optional<std::string> old_;

@@ -1,7 +1,13 @@
 // Loading, saving and the insert/delete primitives of the editor's one-block buffer.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/kwin32text.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +15,7 @@
 
 #include "support/editorfixture.h"
 #include "support/streams.h"
+#include "support/tempfolder.h"
 
 namespace dhe::test {
 namespace {
@@ -17,20 +24,15 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/dhe-buffer-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
   std::string File(const std::string& name, const std::string& contents) const {
-    const std::string p = path_ + "/" + name;
+    const std::string p = Path() + "/" + name;
     std::ofstream(p, std::ios::binary) << contents;
     return p;
   }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return folder_.Path(); }
 
  private:
-  std::string path_;
+  TempDirectory folder_{"dhe-buffer-"};
 };
 
 std::string ReadFile(const std::string& p) {
@@ -133,16 +135,28 @@ TEST(Buffer, FileErrorsNameTheFileAndLeaveTheEditorAsItWas) {
     std::string name;
     std::string reason;
   };
-  // A pipe without a writer would block the open for ever; devices are no files to edit.
-  const std::string fifo = dir.Path() + "/pipe";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string notRegular = "it is not a regular file (a pipe, a device or a socket)";
+#ifdef _WIN32
+  // The system's own words for each reason; a device is no file to edit.
+  const std::string pipeOrDevice = "NUL";
+  const std::string missingFolder = SystemErrorText(ERROR_PATH_NOT_FOUND);
+  const Case cases[] = {
+      {dir.Path() + "/missing.bin", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+      {dir.Path(), SystemErrorText(ERROR_DIRECTORY)},
+      {pipeOrDevice, notRegular},
+  };
+#else
+  // A pipe without a writer would block the open for ever; devices are no files to edit.
+  const std::string pipeOrDevice = dir.Path() + "/pipe";
+  ASSERT_EQ(::mkfifo(pipeOrDevice.c_str(), 0600), 0);
+  const std::string missingFolder = "No such file or directory";
   const Case cases[] = {
       {dir.Path() + "/missing.bin", "No such file or directory"},
       {dir.Path(), "Is a directory"},
-      {fifo, notRegular},
+      {pipeOrDevice, notRegular},
       {"/dev/null", notRegular},
   };
+#endif
   for (const Case& c : cases) {
     TestEditor e;
     Fill(e, {1, 2});
@@ -158,10 +172,10 @@ TEST(Buffer, FileErrorsNameTheFileAndLeaveTheEditorAsItWas) {
   TestEditor writer;
   Fill(writer, {1, 2});
   try {
-    writer.SaveToFile(fifo);
-    ADD_FAILURE() << "no error for the pipe";
+    writer.SaveToFile(pipeOrDevice);
+    ADD_FAILURE() << "no error for " << pipeOrDevice;
   } catch (const EKFileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to create file \"" + fifo + "\": " + notRegular);
+    EXPECT_EQ(std::string(error.what()), "Unable to create file \"" + pipeOrDevice + "\": " + notRegular);
   }
 
   TestEditor e;
@@ -171,7 +185,7 @@ TEST(Buffer, FileErrorsNameTheFileAndLeaveTheEditorAsItWas) {
     ADD_FAILURE() << "no error for a missing folder";
   } catch (const EKFileError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Unable to create file \"" + dir.Path() + "/no/such/folder/out.bin\": No such file or directory");
+              "Unable to create file \"" + dir.Path() + "/no/such/folder/out.bin\": " + missingFolder);
   }
 }
 

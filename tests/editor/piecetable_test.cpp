@@ -1,6 +1,10 @@
 // The piece table against a plain string, and searching across the seams between pieces.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <random>
@@ -40,11 +44,20 @@ TKPieceTable Cut(const std::string& text, const std::vector<int>& lengths) {
 class ZeroStore : public dhe::TKByteStore {
  public:
   explicit ZeroStore(std::int64_t size) : size_(size) {
+#ifdef _WIN32
+    void* p = ::VirtualAlloc(nullptr, std::size_t(size), MEM_RESERVE | MEM_COMMIT, PAGE_READONLY);
+    if (p) SetBytes(static_cast<const std::uint8_t*>(p), size);
+#else
     void* p = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p != MAP_FAILED) SetBytes(static_cast<const std::uint8_t*>(p), size);
+#endif
   }
   ~ZeroStore() override {
+#ifdef _WIN32
+    if (Bytes()) ::VirtualFree(const_cast<std::uint8_t*>(Bytes()), 0, MEM_RELEASE);
+#else
     if (Bytes()) ::munmap(const_cast<std::uint8_t*>(Bytes()), std::size_t(size_));
+#endif
   }
 
  private:

@@ -1,0 +1,109 @@
+// Mappings on Windows: the file is opened without write sharing, so no other program can write
+// or truncate it while it is mapped, and the view is copy-on-write. Nothing ever has to be let
+// go at another program's request; the program itself lets a file go before it writes it.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/kerrors.h"
+#include "platform/kfilemapping.h"
+#include "platform/kwin32text.h"
+
+namespace dhe {
+
+namespace {
+
+std::vector<TKFileMapping*>& Mappings() {
+  static std::vector<TKFileMapping*> all;
+  return all;
+}
+
+HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+
+// The volume and index that name a file whatever its path.
+bool FileIdentity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+  return ::GetFileInformationByHandle(file, &info) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<TKFileMapping> TKFileMapping::Open(const std::string& fileName) {
+  const HANDLE file = ::CreateFileW(WideText(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart <= 0) {
+    ::CloseHandle(file);
+    return nullptr;
+  }
+  const HANDLE section = ::CreateFileMappingW(file, nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+  void* view = section ? ::MapViewOfFile(section, FILE_MAP_COPY, 0, 0, 0) : nullptr;
+  if (!view) {
+    if (section) ::CloseHandle(section);
+    ::CloseHandle(file);
+    return nullptr;
+  }
+  std::unique_ptr<TKFileMapping> mapping(new TKFileMapping);
+  mapping->fd_ = reinterpret_cast<std::intptr_t>(file);
+  mapping->section_ = section;
+  mapping->mapped_ = view;
+  mapping->bytes_ = static_cast<const std::uint8_t*>(view);
+  mapping->size_ = std::int64_t(size.QuadPart);
+  Mappings().push_back(mapping.get());
+  return mapping;
+}
+
+TKFileMapping::~TKFileMapping() {
+  auto& all = Mappings();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  if (mapped_) ::UnmapViewOfFile(mapped_);
+  if (section_) ::CloseHandle(section_);
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+}
+
+void TKFileMapping::Detach() {
+  if (fd_ == -1) return;
+  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
+  if (!copy) throw EKOutOfMemory();
+  std::memcpy(copy.get(), mapped_, std::size_t(size_));
+  copy_ = std::move(copy);
+  bytes_ = copy_.get();
+  ::UnmapViewOfFile(mapped_);
+  mapped_ = nullptr;
+  ::CloseHandle(section_);
+  section_ = nullptr;
+  ::CloseHandle(Handle(fd_));
+  fd_ = -1;
+  if (OnMoved) OnMoved();
+}
+
+bool TKFileMapping::IsFile(const std::string& fileName) const {
+  if (fd_ == -1) return false;
+  // Opened for no access at all, so that even a file held without sharing can be asked.
+  const HANDLE named = ::CreateFileW(WideText(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION mine{}, theirs{};
+  const bool same = FileIdentity(Handle(fd_), mine) && FileIdentity(named, theirs) &&
+                    mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                    mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
+}
+
+bool TKFileMapping::ChangeAnnounced() const { return false; }
+
+void ServiceFileChangeNotices() {}
+
+void DetachMappingsOf(const std::string& fileName) {
+  const std::vector<TKFileMapping*> all = Mappings();
+  for (TKFileMapping* m : all)
+    if (std::find(Mappings().begin(), Mappings().end(), m) != Mappings().end() && m->IsFile(fileName)) m->Detach();
+}
+
+int FileChangeNoticeHandle() { return -1; }
+
+}  // namespace dhe

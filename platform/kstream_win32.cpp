@@ -1,0 +1,107 @@
+// File streams on Win32 handles: names in UTF-16, binary, 64-bit offsets. A file open for
+// reading may be read by others but not written, as the editor reads it.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/kerrors.h"
+#include "platform/kfilemapping.h"
+#include "platform/kstream.h"
+#include "platform/kwin32text.h"
+
+namespace dhe {
+
+namespace {
+
+constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
+
+HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+
+}  // namespace
+
+TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
+  const std::wstring name = WideText(fileName);
+  if (mode == TKFileMode::OpenRead) {
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail("open", ERROR_DIRECTORY);
+    fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", ::GetLastError());
+    if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
+  } else {
+    // A file this program holds open in place is let go first, or it could not be written.
+    DetachMappingsOf(fileName);
+    fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("create", ::GetLastError());
+    if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("create");
+  }
+}
+
+void TKFileStream::FailAndClose(const char* what, int error) {
+  ::CloseHandle(Handle(fd_));
+  fd_ = -1;
+  Fail(what, error);
+}
+
+void TKFileStream::FailNotRegular(const char* what) {
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  fd_ = -1;
+  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ +
+                    "\": it is not a regular file (a pipe, a device or a socket)");
+}
+
+TKFileStream::~TKFileStream() {
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+}
+
+void TKFileStream::Fail(const char* what, int error) const {
+  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ + "\": " + SystemErrorText(DWORD(error)));
+}
+
+std::int64_t TKFileStream::Size() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(Handle(fd_), &size)) Fail("read", int(::GetLastError()));
+  return std::int64_t(size.QuadPart);
+}
+
+void TKFileStream::Seek(std::int64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = position;
+  if (!::SetFilePointerEx(Handle(fd_), to, nullptr, FILE_BEGIN)) Fail("read", int(::GetLastError()));
+  position_ = position;
+}
+
+void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    DWORD n = 0;
+    if (!::ReadFile(Handle(fd_), out, DWORD(std::min(count, kMaxTransfer)), &n, nullptr))
+      Fail("read", int(::GetLastError()));
+    if (n == 0) throw EKFileError("Unable to read file \"" + fileName_ + "\": the file ended early");
+    out += n;
+    count -= n;
+    position_ += n;
+  }
+}
+
+void TKFileStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  while (count > 0) {
+    DWORD n = 0;
+    if (!::WriteFile(Handle(fd_), in, DWORD(std::min(count, kMaxTransfer)), &n, nullptr))
+      Fail("write", int(::GetLastError()));
+    in += n;
+    count -= n;
+    position_ += n;
+  }
+}
+
+void TKFileStream::Close() {
+  if (fd_ == -1) return;
+  const HANDLE h = Handle(fd_);
+  fd_ = -1;
+  if (!::CloseHandle(h)) Fail("write", int(::GetLastError()));
+}
+
+}  // namespace dhe
