@@ -19,3 +19,6 @@ BUILD_DIR="$sanitized" BUILD_TYPE=Debug "$here/scripts/build.sh" \
 
 echo "== fuzzing"
 FUZZ_SECONDS="${FUZZ_SECONDS:-8}" "$here/scripts/fuzz.sh"
+
+echo "== Windows: the window-less layers cross-built with mingw-w64, their tests under Wine"
+"$here/scripts/test_windows.sh"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/kfilepath.h"
 #include "platform/kstream.h"
 
 namespace app {
@@ -37,7 +38,7 @@ std::string LowerCaseAscii(std::string text) {
 TIniFile::TIniFile(const std::string& fileName) {
   // A missing file (or a path through something that is not a folder) holds no sections.
   std::error_code error;
-  if (std::filesystem::status(fileName, error).type() == std::filesystem::file_type::not_found) return;
+  if (std::filesystem::status(dhe::Utf8Path(fileName), error).type() == std::filesystem::file_type::not_found) return;
   dhe::TKFileStream stream(fileName, dhe::TKFileMode::OpenRead);
   std::string text;
   // Read to the end rather than trusting the size: the file may be a pipe or change meanwhile.

@@ -5,6 +5,16 @@
 #include "platform/kerrors.h"
 #include "tempfolder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/kwin32text.h"
+// The system's own words.
+static const std::string kIsAFolder = dhe::SystemErrorText(ERROR_DIRECTORY);
+#else
+static const std::string kIsAFolder = "Is a directory";
+#endif
+
 namespace app {
 namespace {
 
@@ -54,7 +64,7 @@ TEST(IniFile, MissingFileReadsAsEmptyUnreadableFileIsAnError) {
     TIniFile ini(folder.Path());
     ADD_FAILURE() << "a folder was read as an INI file";
   } catch (const dhe::EKFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + folder.Path() + "\": Is a directory");
+    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + folder.Path() + "\": " + kIsAFolder);
   }
   apptest::WriteWholeFile(folder.Path("t.ini"), "[S]\nK=V\n");
   EXPECT_EQ(TIniFile(folder.Path("t.ini")).ReadString("S", "K", ""), "V");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kfilepath.h"
 #include "support/tempfolder.h"
 
 namespace apptest {
@@ -38,13 +39,13 @@ class TempFolder {
 };
 
 inline std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(dhe::Utf8Path(path), std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteWholeFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(dhe::Utf8Path(path), std::ios::binary);
   out << contents;
   if (!out) throw std::runtime_error("cannot write " + path);
 }
