@@ -10,7 +10,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
   -DDHE_GTEST_SOURCE_DIR=/usr/src/googletest \
   -DDHE_WITH_QT=OFF -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target editor_tests editing_tests appcore_tests
+cmake --build "$build" -j"$(nproc)" --target editor_tests editing_tests appcore_tests huge_tests
 
 prefix=$(mktemp -d)
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
@@ -19,7 +19,7 @@ wine=$(command -v wine64 || command -v wine)
 start=$SECONDS
 "$wine" wineboot --init >/dev/null 2>&1 || true
 failed=0
-for t in editor_tests editing_tests appcore_tests; do
+for t in editor_tests editing_tests appcore_tests huge_tests; do
   echo "== $t.exe under Wine"
   "$wine" "$build/tests/$t.exe" --gtest_brief=1 || failed=1
 done

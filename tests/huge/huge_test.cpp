@@ -1,11 +1,19 @@
 // Sparse files of 40 GiB and 5 GiB, opened where they lie: typing at both ends, the scroll bar
 // reaching the end of more lines than it carries, finding a pattern near the end, and saving.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <winioctl.h>
+
+#include "platform/kwin32text.h"
+#else
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 #include <string>
@@ -14,6 +22,8 @@
 #include "editor/khexeditor.h"
 #include "platform/headless/headlesshost.h"
 #include "platform/kfilemapping.h"
+#include "platform/kfilepath.h"
+#include "support/tempfolder.h"
 
 namespace dhe {
 namespace {
@@ -21,28 +31,56 @@ namespace {
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
 constexpr std::uint16_t kVkEnd = 35;
 
-// A sparse file of the given size removed at the end of the test, with text written at offset.
+// A sparse file of the given size, with text written at offset, in a folder removed at the end.
 class SparseFile {
  public:
-  SparseFile(std::int64_t size, std::int64_t at, const std::string& text) {
-    char name[] = "/tmp/dhe-huge-XXXXXX";
-    const int fd = ::mkstemp(name);
+  SparseFile(std::int64_t size, std::int64_t at, const std::string& text) : name_(folder_.Path() + "/sparse.bin") {
+#ifdef _WIN32
+    const HANDLE h = ::CreateFileW(WideText(name_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD ignored = 0;
+    ::DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER to{};
+    to.QuadPart = size;
+    DWORD written = 0;
+    ok_ = ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+    to.QuadPart = at;
+    ok_ = ok_ && ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) &&
+          ::WriteFile(h, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+    ::CloseHandle(h);
+#else
+    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return;
-    name_ = name;
     ok_ = ::ftruncate(fd, off_t(size)) == 0 &&
           ::pwrite(fd, text.data(), text.size(), off_t(at)) == ssize_t(text.size());
     ::close(fd);
-  }
-  ~SparseFile() {
-    if (!name_.empty()) ::unlink(name_.c_str());
+#endif
   }
   bool Ok() const { return ok_; }
   const std::string& Name() const { return name_; }
+  const std::string& Folder() const { return folder_.Path(); }
 
  private:
+  test::TempDirectory folder_{"dhe-huge-"};
   std::string name_;
   bool ok_ = false;
 };
+
+// Reads a few bytes of a file at an offset, or "" when that fails.
+std::string ReadAt(const std::string& name, std::int64_t at, std::size_t count) {
+  std::ifstream in(Utf8Path(name), std::ios::binary);
+  in.seekg(std::streamoff(at));
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), std::streamsize(count));
+  return in ? bytes : std::string();
+}
+
+std::int64_t FileSize(const std::string& name) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(Utf8Path(name), error);
+  return error ? -1 : std::int64_t(size);
+}
 
 // Whether the file can be opened in place; a file of this size cannot be read into memory.
 bool Mappable(const std::string& name) { return TKFileMapping::Open(name) != nullptr; }
@@ -62,8 +100,8 @@ TEST(HugeFile, FortyGiBTypesAtBothEndsScrollsToTheEndAndFinds) {
   const std::string needle = "needle near the end of 40 GiB";
   const std::int64_t needleAt = kSize - 5000;
   const SparseFile file(kSize, needleAt, needle);
-  if (!file.Ok()) GTEST_SKIP() << "the disk under /tmp cannot hold a sparse file of 40 GiB";
-  if (!Mappable(file.Name())) GTEST_SKIP() << "the file system under /tmp cannot hold a file open in place";
+  if (!file.Ok()) GTEST_SKIP() << "the temporary folder's disk cannot hold a sparse file of 40 GiB";
+  if (!Mappable(file.Name())) GTEST_SKIP() << "the temporary folder's file system cannot hold a file open in place";
 
   TKHexEditor e;
   THeadlessHost host(1200, 800);
@@ -105,11 +143,11 @@ TEST(HugeFile, FortyGiBTypesAtBothEndsScrollsToTheEndAndFinds) {
 TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
   constexpr std::int64_t kSize = 5 * GiB;
   const SparseFile file(kSize, kSize - 16, "the old last 16.");
-  if (!file.Ok()) GTEST_SKIP() << "the disk under /tmp cannot hold a sparse file of 5 GiB";
-  struct statvfs fs{};
-  if (::statvfs("/tmp", &fs) != 0 || std::int64_t(fs.f_bavail) * std::int64_t(fs.f_frsize) < kSize + GiB)
-    GTEST_SKIP() << "saving 5 GiB needs 6 GiB free under /tmp";
-  if (!Mappable(file.Name())) GTEST_SKIP() << "the file system under /tmp cannot hold a file open in place";
+  if (!file.Ok()) GTEST_SKIP() << "the temporary folder's disk cannot hold a sparse file of 5 GiB";
+  std::error_code error;
+  if (std::int64_t(std::filesystem::space(Utf8Path(file.Folder()), error).available) < kSize + GiB || error)
+    GTEST_SKIP() << "saving 5 GiB needs 6 GiB free in the temporary folder";
+  if (!Mappable(file.Name())) GTEST_SKIP() << "the temporary folder's file system cannot hold a file open in place";
 
   TKHexEditor e;
   e.LoadFromFile(file.Name());
@@ -125,16 +163,9 @@ TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
 
   const std::string saved = file.Name() + ".saved";
   app::SaveCopy(e, saved);
-  const int fd = ::open(saved.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(::lseek(fd, 0, SEEK_END), off_t(size));
-  char head[6] = {}, tail[21] = {};
-  EXPECT_EQ(::pread(fd, head, 6, 0), 6);
-  EXPECT_EQ(::pread(fd, tail, 20, off_t(size - 20)), 20);
-  ::close(fd);
-  ::unlink(saved.c_str());
-  EXPECT_EQ(std::string(head, 6), std::string("front") + '\0');
-  EXPECT_EQ(std::string(tail, 20), "the old last 16.back");
+  EXPECT_EQ(FileSize(saved), size);
+  EXPECT_EQ(ReadAt(saved, 0, 6), std::string("front") + '\0');
+  EXPECT_EQ(ReadAt(saved, size - 20, 20), "the old last 16.back");
 }
 
 // Random edits, undos and redos above 4 GiB against a plain string of the bytes from there on;
@@ -142,8 +173,10 @@ TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
 TEST(HugeFile, RandomEditsAbove4GiBMatchAPlainModel) {
   constexpr std::int64_t kSize = 5 * GiB, kBase = kSize - 4096;  // nothing is edited before kBase
   const SparseFile file(kSize, kBase, "start of the tail");
-  if (!file.Ok()) GTEST_SKIP() << "the disk under /tmp cannot hold a sparse file of 5 GiB";
-  if (!Mappable(file.Name())) GTEST_SKIP() << "the file system under /tmp cannot hold a file open in place";
+  if (!file.Ok()) GTEST_SKIP() << "the temporary folder's disk cannot hold a sparse file of 5 GiB";
+  if (!Mappable(file.Name()))
+    GTEST_SKIP() << "this system cannot map the whole file (a file system without leases, or an address space that "
+                    "takes no view of this size, as under Wine); it would be read whole instead";
   TKHexEditor e;
   e.LoadFromFile(file.Name());
   e.SetUndoLimit(10000);
