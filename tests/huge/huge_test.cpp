@@ -82,6 +82,11 @@ std::int64_t FileSize(const std::string& name) {
   return error ? -1 : std::int64_t(size);
 }
 
+// Why a test skips where the file cannot be opened in place.
+constexpr const char* kNoView =
+    "this system cannot map the whole file (a file system without leases, or an address space that takes no view "
+    "of this size, as under Wine); the editor would read it whole instead";
+
 // Whether the file can be opened in place; a file of this size cannot be read into memory.
 bool Mappable(const std::string& name) { return TKFileMapping::Open(name) != nullptr; }
 
@@ -101,7 +106,7 @@ TEST(HugeFile, FortyGiBTypesAtBothEndsScrollsToTheEndAndFinds) {
   const std::int64_t needleAt = kSize - 5000;
   const SparseFile file(kSize, needleAt, needle);
   if (!file.Ok()) GTEST_SKIP() << "the temporary folder's disk cannot hold a sparse file of 40 GiB";
-  if (!Mappable(file.Name())) GTEST_SKIP() << "the temporary folder's file system cannot hold a file open in place";
+  if (!Mappable(file.Name())) GTEST_SKIP() << kNoView;
 
   TKHexEditor e;
   THeadlessHost host(1200, 800);
@@ -147,7 +152,7 @@ TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
   std::error_code error;
   if (std::int64_t(std::filesystem::space(Utf8Path(file.Folder()), error).available) < kSize + GiB || error)
     GTEST_SKIP() << "saving 5 GiB needs 6 GiB free in the temporary folder";
-  if (!Mappable(file.Name())) GTEST_SKIP() << "the temporary folder's file system cannot hold a file open in place";
+  if (!Mappable(file.Name())) GTEST_SKIP() << kNoView;
 
   TKHexEditor e;
   e.LoadFromFile(file.Name());
@@ -174,9 +179,7 @@ TEST(HugeFile, RandomEditsAbove4GiBMatchAPlainModel) {
   constexpr std::int64_t kSize = 5 * GiB, kBase = kSize - 4096;  // nothing is edited before kBase
   const SparseFile file(kSize, kBase, "start of the tail");
   if (!file.Ok()) GTEST_SKIP() << "the temporary folder's disk cannot hold a sparse file of 5 GiB";
-  if (!Mappable(file.Name()))
-    GTEST_SKIP() << "this system cannot map the whole file (a file system without leases, or an address space that "
-                    "takes no view of this size, as under Wine); it would be read whole instead";
+  if (!Mappable(file.Name())) GTEST_SKIP() << kNoView;
   TKHexEditor e;
   e.LoadFromFile(file.Name());
   e.SetUndoLimit(10000);
