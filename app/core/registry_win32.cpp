@@ -14,24 +14,24 @@ constexpr const wchar_t* kUserClasses = L"Software\\Classes\\";
 
 HKEY RootHandle(TRootKey root) { return root == TRootKey::CurrentUser ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT; }
 
-HKEY Open(HKEY root, const std::wstring& key, bool canCreate, LONG& result) {
+}  // namespace
+
+void* TWin32Registry::OpenSystemKey(void* root, const std::wstring& key, bool create, long& result) {
   HKEY handle = nullptr;
-  result = canCreate ? ::RegCreateKeyExW(root, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                         KEY_READ | KEY_WRITE, nullptr, &handle, nullptr)
-                     : ::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | KEY_WRITE, &handle);
+  result = create ? ::RegCreateKeyExW(static_cast<HKEY>(root), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                      KEY_READ | KEY_WRITE, nullptr, &handle, nullptr)
+                  : ::RegOpenKeyExW(static_cast<HKEY>(root), key.c_str(), 0, KEY_READ | KEY_WRITE, &handle);
   return result == ERROR_SUCCESS ? handle : nullptr;
 }
-
-}  // namespace
 
 bool TWin32Registry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   usedUserClasses_ = false;
   const std::wstring wide = dhe::WideText(key);
-  LONG result = ERROR_SUCCESS;
-  HKEY handle = Open(RootHandle(RootKey()), wide, canCreate, result);
+  long result = ERROR_SUCCESS;
+  auto handle = static_cast<HKEY>(opener_(RootHandle(RootKey()), wide, canCreate, result));
   if (!handle && result == ERROR_ACCESS_DENIED && RootKey() == TRootKey::ClassesRoot) {
-    handle = Open(HKEY_CURRENT_USER, kUserClasses + wide, canCreate, result);
+    handle = static_cast<HKEY>(opener_(HKEY_CURRENT_USER, kUserClasses + wide, canCreate, result));
     usedUserClasses_ = handle != nullptr;
   }
   current_ = handle;

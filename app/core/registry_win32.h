@@ -1,6 +1,7 @@
 // The Windows registry itself, and the shell's notice of changed file associations.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,12 @@ namespace app {
 // HKEY_CLASSES_ROOT for that user; deleting a key deletes it from both.
 class TWin32Registry : public TRegistry {
  public:
-  TWin32Registry() = default;
+  // Opens (or with create, creates) a key below a root; on failure the handle is null and result
+  // holds the system's code. Tests give one that refuses, as the machine's classes refuse a user.
+  using TKeyOpener = std::function<void*(void* root, const std::wstring& key, bool create, long& result)>;
+  static void* OpenSystemKey(void* root, const std::wstring& key, bool create, long& result);
+
+  explicit TWin32Registry(TKeyOpener opener = OpenSystemKey) : opener_(std::move(opener)) {}
   TWin32Registry(const TWin32Registry&) = delete;
   TWin32Registry& operator=(const TWin32Registry&) = delete;
   ~TWin32Registry() override { CloseKey(); }
@@ -31,6 +37,7 @@ class TWin32Registry : public TRegistry {
   bool UsedUserClasses() const { return usedUserClasses_; }
 
  private:
+  TKeyOpener opener_;
   void* current_ = nullptr;  // HKEY
   bool usedUserClasses_ = false;
 };

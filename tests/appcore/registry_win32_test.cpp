@@ -64,4 +64,30 @@ TEST_F(Win32Registry, ValuesAndKeysOfTheCurrentUser) {
   registry.SetRootKey(app::TRootKey::ClassesRoot);
 }
 
+// A user without administrator rights: the machine's classes refuse every key, so the entry goes
+// to the user's own classes, and Remove takes it from there.
+TEST(Win32RegistryFallback, ClassesThatRefuseSendTheEntryToTheUsersClasses) {
+  const auto refusing = [](void* root, const std::wstring& key, bool create, long& result) -> void* {
+    if (root == HKEY_CLASSES_ROOT) {
+      result = ERROR_ACCESS_DENIED;
+      return nullptr;
+    }
+    return TWin32Registry::OpenSystemKey(root, key, create, result);
+  };
+  TWin32Registry registry(refusing);
+  app::TWin32ShellNotifier notifier;
+  app::AddShellEntry(registry, notifier, "C:\\Tools\\dhe.exe");
+  EXPECT_TRUE(registry.UsedUserClasses());
+  TWin32Registry user;
+  user.SetRootKey(app::TRootKey::CurrentUser);
+  const std::string userKey = std::string("Software\\Classes\\") + app::kShellCommandKey;
+  EXPECT_EQ(user.ReadString(userKey, ""), app::ShellCommandLine("C:\\Tools\\dhe.exe"));
+  EXPECT_EQ(user.ReadString(std::string("Software\\Classes\\") + app::kShellEntryKey, ""),
+            std::string(app::kShellEntryCaption));
+
+  app::RemoveShellEntry(registry, notifier);
+  EXPECT_FALSE(user.ReadString(userKey, "").has_value());
+  EXPECT_EQ(notifier.Notices(), 2);
+}
+
 }  // namespace
