@@ -36,9 +36,9 @@ bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
     dialog_->setMinimumDuration(0);
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
-    // Escape rejects the dialog without cancelling it: it stops the work all the same.
+    // Escape rejects the dialog without cancelling it: it stops the work all the same. (Cancel
+    // sets wasCanceled.)
     QObject::connect(dialog_.get(), &QDialog::rejected, [this] { cancelled_ = true; });
-    QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
     dialog_->show();
   }
   // The keys go to the dialog, so that Escape stops the work even when it began in another

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/paintscreen.h"
 #include "bench/ratio_main.h"
 #include "editor/khexeditor.h"
-#include "platform/headless/recordingcanvas.h"
 #include "platform/kscreen.h"
 
 namespace {
@@ -28,21 +28,7 @@ dhe::TKHexEditor& EditorOf(std::int64_t size) {
 void PaintScreen(benchmark::State& state, std::int64_t size, std::int64_t topLine) {
   dhe::TKHexEditor& e = EditorOf(size);
   const dhe::TKFontMetrics metrics = dhe::Screen().MeasureFont(e.Font());
-  for (auto _ : state) {
-    dhe::TRecordingCanvas canvas({0, 0, 1920, 50 * e.LineHeight()}, metrics);
-    canvas.texts.reserve(4096);
-    canvas.fills.reserve(4096);
-    dhe::TKHexEditorPaintParams p;
-    p.Canvas = &canvas;
-    p.PaintRect = {0, 0, 1920, 50 * e.LineHeight()};
-    p.FirstLine = topLine;
-    p.LastLine = topLine + 49;
-    p.CharWidth = e.CharWidth();
-    p.LineHeight = e.LineHeight();
-    p.CharExtra = e.CharExtra();
-    e.DrawLines(p);
-    benchmark::DoNotOptimize(canvas.texts.data());
-  }
+  for (auto _ : state) dhe::bench::PaintScreenOnce(e, metrics, topLine);
 }
 
 void Small_baseline(benchmark::State& state) { PaintScreen(state, 1024, 0); }

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/core/savewithbackup.h"
+#include "bench/paintscreen.h"
 #include "bench/ratio_main.h"
 #include "editor/khexeditor.h"
 #include "platform/headless/headlesshost.h"
-#include "platform/headless/recordingcanvas.h"
 #include "platform/kscreen.h"
 
 namespace {
@@ -68,22 +68,10 @@ const std::string& SavedFile() {
   return name;
 }
 
-// Paints the first 50 lines on a recording canvas, as a window would.
+// Paints the first 50 lines, as a window would.
 void PaintFirstScreen(dhe::TKHexEditor& e, std::int64_t topLine = 0) {
   static const dhe::TKFontMetrics metrics = dhe::Screen().MeasureFont(e.Font());
-  dhe::TRecordingCanvas canvas({0, 0, 1920, 50 * e.LineHeight()}, metrics);
-  canvas.texts.reserve(4096);
-  canvas.fills.reserve(4096);
-  dhe::TKHexEditorPaintParams p;
-  p.Canvas = &canvas;
-  p.PaintRect = {0, 0, 1920, 50 * e.LineHeight()};
-  p.FirstLine = topLine;
-  p.LastLine = topLine + 49;
-  p.CharWidth = e.CharWidth();
-  p.LineHeight = e.LineHeight();
-  p.CharExtra = e.CharExtra();
-  e.DrawLines(p);
-  benchmark::DoNotOptimize(canvas.texts.data());
+  dhe::bench::PaintScreenOnce(e, metrics, topLine);
 }
 
 // ---- Opening ----
