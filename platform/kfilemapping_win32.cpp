@@ -1,6 +1,9 @@
 // Mappings on Windows: the file is opened without write sharing, so no other program can write
-// or truncate it while it is mapped, and the view is copy-on-write. Nothing ever has to be let
-// go at another program's request; the program itself lets a file go before it writes it.
+// or truncate it while it is mapped. Nothing ever has to be let go at another program's request;
+// the program itself lets a file go before it writes it.
+// The view is read-only: the stores never write their bytes, and a copy-on-write view would be
+// charged against the commit limit for its whole size, so a file larger than memory and page file
+// together could not be opened in place.
 #include <windows.h>
 
 #include <algorithm>
@@ -39,8 +42,8 @@ std::unique_ptr<TKFileMapping> TKFileMapping::Open(const std::string& fileName) 
     ::CloseHandle(file);
     return nullptr;
   }
-  const HANDLE section = ::CreateFileMappingW(file, nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
-  void* view = section ? ::MapViewOfFile(section, FILE_MAP_COPY, 0, 0, 0) : nullptr;
+  const HANDLE section = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  void* view = section ? ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0) : nullptr;
   if (!view) {
     if (section) ::CloseHandle(section);
     ::CloseHandle(file);

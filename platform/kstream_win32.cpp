@@ -24,8 +24,10 @@ TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileN
   if (mode == TKFileMode::OpenRead) {
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail("open", ERROR_DIRECTORY);
-    fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Another program may be writing the file (a log, say): it can still be read, whole. Only a
+    // file held in place refuses writers.
+    fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", ::GetLastError());
     if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
   } else {

@@ -68,6 +68,24 @@ TEST(WindowsSave, AMappedFileIsHeldAndASaveReplacesItWithABackup) {
   EXPECT_TRUE(OthersMayWrite(name));
 }
 
+TEST(WindowsSave, AFileAnotherProgramWritesIsReadWhole) {
+  TempFolder folder;
+  const std::string name = folder.Path("log.bin"), original = Pattern(std::size_t(3) << 20);
+  WriteWholeFile(name, original);
+  const HANDLE writer = ::CreateFileW(dhe::WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  dhe::TKHexEditor e;
+  e.LoadFromFile(name);
+  EXPECT_FALSE(InFile(e)) << "a file another program writes cannot be held in place";
+  EXPECT_EQ(e.ReadBytes(0, e.DataSize()), original);
+  // What the other program writes now does not reach the editor's bytes.
+  DWORD written = 0;
+  EXPECT_TRUE(::WriteFile(writer, "XYZ", 3, &written, nullptr));
+  ::CloseHandle(writer);
+  EXPECT_EQ(e.ReadBytes(0, 3), original.substr(0, 3));
+}
+
 TEST(WindowsSave, NamesBeyondAsciiAndOffsetsBeyond4GiB) {
   TempFolder folder;
   const std::string name = folder.Path("d\xC3\xA4ta \xE2\x82\xAC.bin");  // "däta €.bin"

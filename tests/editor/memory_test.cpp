@@ -1,16 +1,16 @@
 // A file larger than the memory the process may have: the load fails with "Out of memory" and
-// the editor keeps what it held.
+// the editor keeps what it held. Staged with an address-space limit in a child process.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <string>
 
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
+#include "support/sparsefile.h"
 
 namespace dhe {
 namespace {
@@ -27,38 +27,35 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+constexpr std::int64_t GiB = std::int64_t(1) << 30;
+
 TEST(Memory, AFileTooLargeForMemoryLeavesTheEditorAsItWas) {
   if (kSanitized) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-  char name[] = "/tmp/dhe-huge-sparse-XXXXXX";
-  const int fd = ::mkstemp(name);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, off_t(2) << 30), 0);  // 2 GiB of holes: no disk used
-  ::close(fd);
+  const test::SparseFile file(2 * GiB);  // holes only: no disk used
+  ASSERT_TRUE(file.Ok());
 
   // In a child process of its own, so the limit touches nothing else.
   const pid_t pid = ::fork();
   if (pid == 0) {
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
+    limit.rlim_cur = limit.rlim_max = rlim_t(GiB);
     ::setrlimit(RLIMIT_AS, &limit);
     TKHexEditor editor;
     std::string before = "kept";
     editor.SetData({reinterpret_cast<std::uint8_t*>(before.data()), 4});
     int code = 1;
     try {
-      editor.LoadFromFile(name);
+      editor.LoadFromFile(file.Name());
     } catch (const EKOutOfMemory& e) {
       code = std::string(e.what()) == "Out of memory" ? 0 : 2;
     } catch (...) {
       code = 3;
     }
-    if (code == 0 && (editor.DataSize() != 4 || std::string(reinterpret_cast<const char*>(editor.Data().Data), 4) != before))
-      code = 4;
+    if (code == 0 && editor.ReadBytes(0, editor.DataSize()) != before) code = 4;
     ::_exit(code);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ::unlink(name);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: other message, 3: other error, 4: bytes changed";
 }

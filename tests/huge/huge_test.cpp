@@ -1,15 +1,6 @@
 // Sparse files of 40 GiB and 5 GiB, opened where they lie: typing at both ends, the scroll bar
 // reaching the end of more lines than it carries, finding a pattern near the end, and saving.
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#include <winioctl.h>
-
-#include "platform/kwin32text.h"
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -23,49 +14,15 @@
 #include "platform/headless/headlesshost.h"
 #include "platform/kfilemapping.h"
 #include "platform/kfilepath.h"
-#include "support/tempfolder.h"
+#include "support/sparsefile.h"
 
 namespace dhe {
 namespace {
 
+using test::SparseFile;
+
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
 constexpr std::uint16_t kVkEnd = 35;
-
-// A sparse file of the given size, with text written at offset, in a folder removed at the end.
-class SparseFile {
- public:
-  SparseFile(std::int64_t size, std::int64_t at, const std::string& text) : name_(folder_.Path() + "/sparse.bin") {
-#ifdef _WIN32
-    const HANDLE h = ::CreateFileW(WideText(name_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD ignored = 0;
-    ::DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
-    LARGE_INTEGER to{};
-    to.QuadPart = size;
-    DWORD written = 0;
-    ok_ = ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
-    to.QuadPart = at;
-    ok_ = ok_ && ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) &&
-          ::WriteFile(h, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
-    ::CloseHandle(h);
-#else
-    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return;
-    ok_ = ::ftruncate(fd, off_t(size)) == 0 &&
-          ::pwrite(fd, text.data(), text.size(), off_t(at)) == ssize_t(text.size());
-    ::close(fd);
-#endif
-  }
-  bool Ok() const { return ok_; }
-  const std::string& Name() const { return name_; }
-  const std::string& Folder() const { return folder_.Path(); }
-
- private:
-  test::TempDirectory folder_{"dhe-huge-"};
-  std::string name_;
-  bool ok_ = false;
-};
 
 // Reads a few bytes of a file at an offset, or "" when that fails.
 std::string ReadAt(const std::string& name, std::int64_t at, std::size_t count) {
@@ -85,7 +42,7 @@ std::int64_t FileSize(const std::string& name) {
 // Why a test skips where the file cannot be opened in place.
 constexpr const char* kNoView =
     "this system cannot map the whole file (a file system without leases, or an address space that takes no view "
-    "of this size, as under Wine); the editor would read it whole instead";
+    "of this size); the editor would read it whole instead";
 
 // Whether the file can be opened in place; a file of this size cannot be read into memory.
 bool Mappable(const std::string& name) { return TKFileMapping::Open(name) != nullptr; }

@@ -1,0 +1,62 @@
+// A file larger than any memory the machine could give, which another program has open for
+// writing: it cannot be held in place, so the editor reads it whole; that fails with "Out of
+// memory" and the editor keeps what it held.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "editor/khexeditor.h"
+#include "platform/kerrors.h"
+#include "platform/kwin32text.h"
+#include "support/sparsefile.h"
+
+namespace dhe {
+namespace {
+
+constexpr std::int64_t TiB = std::int64_t(1) << 40;
+
+// A handle open for writing, as another program would hold it.
+class Writer {
+ public:
+  explicit Writer(const std::string& name)
+      : handle_(::CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() {
+    if (Ok()) ::CloseHandle(handle_);
+  }
+  bool Ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(Memory, AFileTooLargeForMemoryLeavesTheEditorAsItWas) {
+  const test::SparseFile file(TiB);  // holes only: no disk used
+  if (!file.Ok()) GTEST_SKIP() << "the temporary folder's disk cannot hold a sparse file of 1 TiB";
+  // A system that promises memory it does not have would let the read run until it ran out.
+  if (void* promised = std::malloc(std::size_t(TiB))) {
+    std::free(promised);
+    GTEST_SKIP() << "this system hands out 1 TiB it does not have, so reading the file whole would not fail at once";
+  }
+  const Writer writer(file.Name());
+  ASSERT_TRUE(writer.Ok());
+
+  TKHexEditor editor;
+  std::string before = "kept";
+  editor.SetData({reinterpret_cast<std::uint8_t*>(before.data()), 4});
+  try {
+    editor.LoadFromFile(file.Name());
+    FAIL() << "a file of 1 TiB was loaded";
+  } catch (const EKOutOfMemory& e) {
+    EXPECT_STREQ(e.what(), "Out of memory");
+  }
+  EXPECT_EQ(editor.ReadBytes(0, editor.DataSize()), before);
+}
+
+}  // namespace
+}  // namespace dhe
