@@ -62,6 +62,9 @@ TReplacementFile::TReplacementFile(const std::string& target, const std::string&
   const DWORD attributes = ::GetFileAttributesW(dhe::WideText(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     FileFailure("create", shownName, ERROR_ACCESS_DENIED);
+  // A folder is never replaced by a file (some systems' MoveFileExW would take it, contents and all).
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw dhe::EKFileError("Unable to create file \"" + shownName + "\": it is a folder");
   std::random_device seed;
   for (int attempt = 0; attempt < 100 && fd_ == -1; ++attempt) {
     const std::string name = FolderOf(target) + ".dorvane-" + std::to_string(seed() % 1000000000);
