@@ -16,6 +16,11 @@ class EKFileError : public EKError {
   using EKError::EKError;
 };
 
+// "Unable to WHAT file "NAME": REASON", the one form every file failure takes.
+inline EKFileError FileError(const std::string& what, const std::string& fileName, const std::string& reason) {
+  return EKFileError("Unable to " + what + " file \"" + fileName + "\": " + reason);
+}
+
 class EKOutOfMemory : public EKError {
  public:
   EKOutOfMemory() : EKError("Out of memory") {}

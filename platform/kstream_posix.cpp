@@ -51,8 +51,7 @@ void TKFileStream::FailAndClose(const char* what, int error) {
 void TKFileStream::FailNotRegular(const char* what) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ +
-                    "\": it is not a regular file (a pipe, a device or a socket)");
+  throw FileError(what, fileName_, "it is not a regular file (a pipe, a device or a socket)");
 }
 
 TKFileStream::~TKFileStream() {
@@ -60,7 +59,7 @@ TKFileStream::~TKFileStream() {
 }
 
 void TKFileStream::Fail(const char* what, int error) const {
-  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ + "\": " + Reason(error));
+  throw FileError(what, fileName_, Reason(error));
 }
 
 std::int64_t TKFileStream::Size() const {
@@ -85,7 +84,7 @@ void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
       if (errno == EINTR) continue;
       Fail("read", errno);
     }
-    if (n == 0) throw EKFileError("Unable to read file \"" + fileName_ + "\": the file ended early");
+    if (n == 0) throw FileError("read", fileName_, "the file ended early");
     out += n;
     count -= n;
     position_ += n;

@@ -49,8 +49,7 @@ void TKFileStream::FailAndClose(const char* what, int error) {
 void TKFileStream::FailNotRegular(const char* what) {
   if (fd_ != -1) ::CloseHandle(Handle(fd_));
   fd_ = -1;
-  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ +
-                    "\": it is not a regular file (a pipe, a device or a socket)");
+  throw FileError(what, fileName_, "it is not a regular file (a pipe, a device or a socket)");
 }
 
 TKFileStream::~TKFileStream() {
@@ -58,7 +57,7 @@ TKFileStream::~TKFileStream() {
 }
 
 void TKFileStream::Fail(const char* what, int error) const {
-  throw EKFileError("Unable to " + std::string(what) + " file \"" + fileName_ + "\": " + SystemErrorText(DWORD(error)));
+  throw FileError(what, fileName_, SystemErrorText(DWORD(error)));
 }
 
 std::int64_t TKFileStream::Size() const {
@@ -80,7 +79,7 @@ void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
     DWORD n = 0;
     if (!::ReadFile(Handle(fd_), out, DWORD(std::min(count, kMaxTransfer)), &n, nullptr))
       Fail("read", int(::GetLastError()));
-    if (n == 0) throw EKFileError("Unable to read file \"" + fileName_ + "\": the file ended early");
+    if (n == 0) throw FileError("read", fileName_, "the file ended early");
     out += n;
     count -= n;
     position_ += n;

@@ -17,7 +17,7 @@ namespace app {
 namespace {
 
 [[noreturn]] void FileFailure(const char* what, const std::string& fileName, int error) {
-  throw dhe::EKFileError("Unable to " + std::string(what) + " file \"" + fileName + "\": " + std::strerror(error));
+  throw dhe::FileError(what, fileName, std::strerror(error));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -73,14 +73,6 @@ TReplacementFile::TReplacementFile(const std::string& target, const std::string&
 TReplacementFile::~TReplacementFile() {
   if (fd_ >= 0) ::close(int(fd_));
   if (!name_.empty()) ::unlink(name_.c_str());
-}
-
-void TReplacementFile::Seek(std::int64_t position) {
-  if (position != written_) throw dhe::EKFileError("Unable to write file \"" + shownName_ + "\": it is written in order");
-}
-
-void TReplacementFile::ReadBuffer(void*, std::int64_t) {
-  throw dhe::EKFileError("Unable to read file \"" + shownName_ + "\": it is being written");
 }
 
 void TReplacementFile::WriteBuffer(const void* buffer, std::int64_t count) {

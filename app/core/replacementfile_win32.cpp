@@ -15,7 +15,7 @@ namespace app {
 namespace {
 
 [[noreturn]] void FileFailure(const char* what, const std::string& fileName, DWORD error) {
-  throw dhe::EKFileError("Unable to " + std::string(what) + " file \"" + fileName + "\": " + dhe::SystemErrorText(error));
+  throw dhe::FileError(what, fileName, dhe::SystemErrorText(error));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -64,7 +64,7 @@ TReplacementFile::TReplacementFile(const std::string& target, const std::string&
     FileFailure("create", shownName, ERROR_ACCESS_DENIED);
   // A folder is never replaced by a file (some systems' MoveFileExW would take it, contents and all).
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    throw dhe::EKFileError("Unable to create file \"" + shownName + "\": it is a folder");
+    throw dhe::FileError("create", shownName, "it is a folder");
   std::random_device seed;
   for (int attempt = 0; attempt < 100 && fd_ == -1; ++attempt) {
     const std::string name = FolderOf(target) + ".dorvane-" + std::to_string(seed() % 1000000000);
@@ -83,14 +83,6 @@ TReplacementFile::TReplacementFile(const std::string& target, const std::string&
 TReplacementFile::~TReplacementFile() {
   if (fd_ != -1) ::CloseHandle(Handle(fd_));
   if (!name_.empty()) ::DeleteFileW(dhe::WideText(name_).c_str());
-}
-
-void TReplacementFile::Seek(std::int64_t position) {
-  if (position != written_) throw dhe::EKFileError("Unable to write file \"" + shownName_ + "\": it is written in order");
-}
-
-void TReplacementFile::ReadBuffer(void*, std::int64_t) {
-  throw dhe::EKFileError("Unable to read file \"" + shownName_ + "\": it is being written");
 }
 
 void TReplacementFile::WriteBuffer(const void* buffer, std::int64_t count) {

@@ -2,12 +2,14 @@
 // and a save replaces it whole, keeping the previous contents as the backup.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winioctl.h>
+
+#include <optional>
 
 #include "app/core/exportsource.h"
 #include "app/core/savewithbackup.h"
 #include "editor/khexeditor.h"
-#include "platform/kwin32text.h"
+#include "support/otherwriter_win32.h"
+#include "support/sparsefile.h"
 #include "tempfolder.h"
 
 namespace {
@@ -29,13 +31,7 @@ bool InFile(const dhe::TKCustomHexEditor& e) {
 }
 
 // Whether another writer could open the file now.
-bool OthersMayWrite(const std::string& name) {
-  const HANDLE h = ::CreateFileW(dhe::WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  ::CloseHandle(h);
-  return true;
-}
+bool OthersMayWrite(const std::string& name) { return dhe::test::OtherWriter(name).Ok(); }
 
 TEST(WindowsSave, AMappedFileIsHeldAndASaveReplacesItWithABackup) {
   TempFolder folder;
@@ -72,17 +68,16 @@ TEST(WindowsSave, AFileAnotherProgramWritesIsReadWhole) {
   TempFolder folder;
   const std::string name = folder.Path("log.bin"), original = Pattern(std::size_t(3) << 20);
   WriteWholeFile(name, original);
-  const HANDLE writer = ::CreateFileW(dhe::WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  std::optional<dhe::test::OtherWriter> writer(std::in_place, name);
+  ASSERT_TRUE(writer->Ok());
   dhe::TKHexEditor e;
   e.LoadFromFile(name);
   EXPECT_FALSE(InFile(e)) << "a file another program writes cannot be held in place";
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), original);
   // What the other program writes now does not reach the editor's bytes.
   DWORD written = 0;
-  EXPECT_TRUE(::WriteFile(writer, "XYZ", 3, &written, nullptr));
-  ::CloseHandle(writer);
+  EXPECT_TRUE(::WriteFile(writer->Handle(), "XYZ", 3, &written, nullptr));
+  writer.reset();
   EXPECT_EQ(e.ReadBytes(0, 3), original.substr(0, 3));
 }
 
@@ -95,20 +90,10 @@ TEST(WindowsSave, NamesBeyondAsciiAndOffsetsBeyond4GiB) {
   EXPECT_EQ(e.ReadBytes(0, 3), "abc");
 
   // A sparse file of 5 GiB opened in place, read at its end.
-  const std::string huge = folder.Path("huge.bin");
-  const HANDLE h = ::CreateFileW(dhe::WideText(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD ignored = 0;
-  ::DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
-  LARGE_INTEGER at{};
-  at.QuadPart = (std::int64_t(5) << 30) - 4;
-  ASSERT_TRUE(::SetFilePointerEx(h, at, nullptr, FILE_BEGIN));
-  DWORD written = 0;
-  ASSERT_TRUE(::WriteFile(h, "tail", 4, &written, nullptr));
-  ::CloseHandle(h);
+  const dhe::test::SparseFile huge(std::int64_t(5) << 30, (std::int64_t(5) << 30) - 4, "tail");
+  ASSERT_TRUE(huge.Ok());
   dhe::TKHexEditor big;
-  big.LoadFromFile(huge);
+  big.LoadFromFile(huge.Name());
   if (!InFile(big)) GTEST_SKIP() << "5 GiB could not be mapped here";
   EXPECT_EQ(big.DataSize(), std::int64_t(5) << 30);
   EXPECT_EQ(big.ReadBytes(big.DataSize() - 4, big.DataSize()), "tail");

@@ -2,7 +2,6 @@
 // writing: it cannot be held in place, so the editor reads it whole; that fails with "Out of
 // memory" and the editor keeps what it held.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,30 +9,13 @@
 
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
-#include "platform/kwin32text.h"
+#include "support/otherwriter_win32.h"
 #include "support/sparsefile.h"
 
 namespace dhe {
 namespace {
 
 constexpr std::int64_t TiB = std::int64_t(1) << 40;
-
-// A handle open for writing, as another program would hold it.
-class Writer {
- public:
-  explicit Writer(const std::string& name)
-      : handle_(::CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
-  ~Writer() {
-    if (Ok()) ::CloseHandle(handle_);
-  }
-  bool Ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 TEST(Memory, AFileTooLargeForMemoryLeavesTheEditorAsItWas) {
   const test::SparseFile file(TiB);  // holes only: no disk used
@@ -43,7 +25,7 @@ TEST(Memory, AFileTooLargeForMemoryLeavesTheEditorAsItWas) {
     std::free(promised);
     GTEST_SKIP() << "this system hands out 1 TiB it does not have, so reading the file whole would not fail at once";
   }
-  const Writer writer(file.Name());
+  const test::OtherWriter writer(file.Name());
   ASSERT_TRUE(writer.Ok());
 
   TKHexEditor editor;
