@@ -9,19 +9,6 @@
 
 namespace dhe {
 
-namespace {
-
-TKAllocationHook& Hook() {
-  static TKAllocationHook hook;
-  return hook;
-}
-
-bool AllocationAllowed(std::size_t size) { return !Hook() || Hook()(size); }
-
-}  // namespace
-
-void SetAllocationHook(TKAllocationHook hook) { Hook() = std::move(hook); }
-
 void CheckAllocation(std::size_t size) {
   if (!AllocationAllowed(size)) throw EKOutOfMemory();
 }

@@ -6,12 +6,9 @@
 #include <functional>
 #include <memory>
 
-namespace dhe {
+#include "platform/kallocation.h"
 
-// Asked before every allocation of block memory with the size wanted; returning false makes the
-// allocation fail as if the memory were not there. Tests use it to make any step run out of memory.
-using TKAllocationHook = std::function<bool(std::size_t size)>;
-void SetAllocationHook(TKAllocationHook hook);
+namespace dhe {
 
 class TKByteBlock {
  public:

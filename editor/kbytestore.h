@@ -26,6 +26,12 @@ class TKByteStore {
   virtual bool InFileNamed(const std::string&) const { return false; }
   // Moves bytes that lie in a file into memory of the store's own; the bytes stay the same.
   virtual void Detach() const {}
+  // A file holding the bytes at their offsets, for copies the system makes itself; -1 if none.
+  virtual std::intptr_t CopySource() const { return -1; }
+  // Whether the bytes were given up to another program's change (they read as zeros).
+  virtual bool Lost() const { return false; }
+  // The name of the file the bytes came from, if any.
+  virtual std::string FileName() const { return {}; }
 
  protected:
   TKByteStore() = default;
@@ -71,6 +77,9 @@ class TKMappedStore final : public TKByteStore {
   bool InFile() const override { return mapping_->InFile(); }
   bool InFileNamed(const std::string& fileName) const override { return mapping_->IsFile(fileName); }
   void Detach() const override { mapping_->Detach(); }
+  std::intptr_t CopySource() const override { return mapping_->CopySource(); }
+  bool Lost() const override { return mapping_->Lost(); }
+  std::string FileName() const override { return mapping_->FileName(); }
 
  private:
   std::unique_ptr<TKFileMapping> mapping_;

@@ -88,7 +88,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // ---- Data ----
   void LoadFromFile(const std::string& fileName);
   void LoadFromStream(TKStream& stream);
+  // Through a new file that takes the file's place once complete, or where none can, in place.
   void SaveToFile(const std::string& fileName) const;
+  // Raises EKError, before and after writing, when bytes of a file were given up to another
+  // program's change.
   void SaveToStream(TKStream& stream) const;
   void Clear();
   // The bytes as one block, put together when they lie in several pieces: for callers that
@@ -301,6 +304,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKHexEditorArea ChangeEditArea() const override { return editArea_; }
 
   void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
+  // Raises EKError when any of the bytes were given up to another program's change of their file.
+  void RefuseLostBytes() const;
   // The first line and the number of lines the print range covers.
   void PrintLines(std::int64_t& first, std::int64_t& lines);
   // The command itself, inside the common frame.

@@ -9,6 +9,7 @@
 
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
+#include "platform/kfilewrite.h"
 
 namespace dhe {
 
@@ -159,25 +160,40 @@ void TKCustomHexEditor::LoadFromStream(TKStream& stream) {
 }
 
 void TKCustomHexEditor::SaveToFile(const std::string& fileName) const {
-  // Writing a file the bytes still lie in would pull them away while they are written.
-  DetachFromFile(fileName);
-  TKFileStream stream(fileName, TKFileMode::Create);
-  SaveToStream(stream);
-  stream.Close();
+  TKWriteOptions options;
+  options.MayWriteInPlace = true;
+  options.FinalSize = bytes_.Size();
+  TKFileWrite file(fileName, options);
+  SaveToStream(file);
+  file.Commit();
+}
+
+void TKCustomHexEditor::RefuseLostBytes() const {
+  for (const TKPiece& p : bytes_.Pieces())
+    if (p.Store->Lost())
+      throw EKError("The bytes of \"" + p.Store->FileName() +
+                    "\" that were not changed here were lost when another program changed the file: they cannot be saved.");
 }
 
 void TKCustomHexEditor::SaveToStream(TKStream& stream) const {
   ServiceFileChangeNotices();
-  // Run by run, as the pieces lie: the bytes are never put together. Each part looks its runs
-  // up afresh, since telling the progress may let a file go and its bytes move into memory.
+  RefuseLostBytes();
+  // Run by run, as the pieces lie: the bytes are never put together, and those still in a file
+  // are copied by the system. Each part looks its runs up afresh, since telling the progress may
+  // let a file go and its bytes move.
   const std::int64_t size = bytes_.Size();
   for (std::int64_t at = 0; at < size; at += kChunkSize) {
-    bytes_.ForEachSpan(at, std::min(size, at + kChunkSize), [&stream](const std::uint8_t* p, std::int64_t n, std::int64_t) {
-      stream.WriteBuffer(p, n);
-      return true;
-    });
-    if (OnProgress && !OnProgress(std::min(size, at + kChunkSize), size)) throw EKCancelled();
+    bytes_.ForEachRun(at, std::min(size, at + kChunkSize),
+                      [&stream](const TKPiece& piece, std::int64_t offset, std::int64_t n, std::int64_t) {
+                        if (!stream.CopyFromFile(piece.Store->CopySource(), piece.Offset + offset, n))
+                          stream.WriteBuffer(piece.Bytes() + offset, n);
+                        return true;
+                      });
+    // A write that has begun to overwrite its file must finish.
+    if (OnProgress && !OnProgress(std::min(size, at + kChunkSize), size) && stream.Cancellable()) throw EKCancelled();
   }
+  // Bytes given up meanwhile may have been written as another program's.
+  RefuseLostBytes();
 }
 
 TKDataBlock TKCustomHexEditor::Data() const {

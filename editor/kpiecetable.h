@@ -50,6 +50,9 @@ class TKPieceTable {
   // visit returns false; returns whether every run was visited.
   template <class Visit>
   bool ForEachSpan(std::int64_t from, std::int64_t to, Visit&& visit) const;
+  // The same with the piece each run lies in: visit(piece, offset in the piece, length, position).
+  template <class Visit>
+  bool ForEachRun(std::int64_t from, std::int64_t to, Visit&& visit) const;
   // The same from the last run to the first.
   template <class Visit>
   bool ForEachSpanBackward(std::int64_t from, std::int64_t to, Visit&& visit) const;
@@ -102,15 +105,22 @@ class TKPieceTable {
 };
 
 template <class Visit>
-bool TKPieceTable::ForEachSpan(std::int64_t from, std::int64_t to, Visit&& visit) const {
+bool TKPieceTable::ForEachRun(std::int64_t from, std::int64_t to, Visit&& visit) const {
   from = from < 0 ? 0 : from;
   to = to > size_ ? size_ : to;
   for (std::size_t i = from < to ? Find(from) : pieces_.size(); i < pieces_.size() && starts_[i] < to; ++i) {
     const std::int64_t s = starts_[i] > from ? starts_[i] : from;
     const std::int64_t e = starts_[i] + pieces_[i].Length < to ? starts_[i] + pieces_[i].Length : to;
-    if (!visit(pieces_[i].Bytes() + (s - starts_[i]), e - s, s)) return false;
+    if (!visit(pieces_[i], s - starts_[i], e - s, s)) return false;
   }
   return true;
+}
+
+template <class Visit>
+bool TKPieceTable::ForEachSpan(std::int64_t from, std::int64_t to, Visit&& visit) const {
+  return ForEachRun(from, to, [&visit](const TKPiece& piece, std::int64_t offset, std::int64_t length, std::int64_t pos) {
+    return visit(piece.Bytes() + offset, length, pos);
+  });
 }
 
 template <class Visit>

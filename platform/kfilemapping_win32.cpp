@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/kallocation.h"
 #include "platform/kerrors.h"
 #include "platform/kfilemapping.h"
 #include "platform/kwin32text.h"
@@ -50,7 +51,9 @@ std::unique_ptr<TKFileMapping> TKFileMapping::Open(const std::string& fileName) 
     return nullptr;
   }
   std::unique_ptr<TKFileMapping> mapping(new TKFileMapping);
+  mapping->fileName_ = fileName;
   mapping->fd_ = reinterpret_cast<std::intptr_t>(file);
+  mapping->held_ = true;
   mapping->section_ = section;
   mapping->mapped_ = view;
   mapping->bytes_ = static_cast<const std::uint8_t*>(view);
@@ -68,8 +71,9 @@ TKFileMapping::~TKFileMapping() {
 }
 
 void TKFileMapping::Detach() {
-  if (fd_ == -1) return;
-  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
+  if (!held_) return;
+  std::unique_ptr<std::uint8_t[]> copy;
+  if (AllocationAllowed(std::size_t(size_))) copy.reset(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
   if (!copy) throw EKOutOfMemory();
   std::memcpy(copy.get(), mapped_, std::size_t(size_));
   copy_ = std::move(copy);
@@ -80,11 +84,12 @@ void TKFileMapping::Detach() {
   section_ = nullptr;
   ::CloseHandle(Handle(fd_));
   fd_ = -1;
+  held_ = false;
   if (OnMoved) OnMoved();
 }
 
 bool TKFileMapping::IsFile(const std::string& fileName) const {
-  if (fd_ == -1) return false;
+  if (!held_) return false;
   // Opened for no access at all, so that even a file held without sharing can be asked.
   const HANDLE named = ::CreateFileW(WideText(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -108,5 +113,12 @@ void DetachMappingsOf(const std::string& fileName) {
 }
 
 int FileChangeNoticeHandle() { return -1; }
+
+// Nothing waits here: no other program may write a held file at all.
+int FileNoticeDelayMs() { return -1; }
+
+void SetGiveUpDelay(std::chrono::milliseconds) {}
+
+void SetFileHoldMessageHandler(std::function<void(const std::string&)>) {}
 
 }  // namespace dhe

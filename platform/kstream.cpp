@@ -1,4 +1,4 @@
-// The streams that need no system: memory, and copying one file into another.
+// The streams that need no system: memory; and what a file opened for reading refuses.
 #include "platform/kstream.h"
 
 #include <algorithm>
@@ -24,18 +24,6 @@ void TKMemoryStream::WriteBuffer(const void* buffer, std::int64_t count) {
   position_ += count;
 }
 
-void CopyFileContents(const std::string& source, const std::string& target) {
-  TKFileStream in(source, TKFileMode::OpenRead);
-  TKFileStream out(target, TKFileMode::Create);
-  std::vector<std::uint8_t> chunk(std::size_t(1) << 20);
-  for (;;) {
-    const std::int64_t left = in.Size() - in.Position();
-    if (left <= 0) break;
-    const std::int64_t n = std::min<std::int64_t>(left, std::int64_t(chunk.size()));
-    in.ReadBuffer(chunk.data(), n);
-    out.WriteBuffer(chunk.data(), n);
-  }
-  out.Close();
-}
+void TKFileStream::WriteBuffer(const void*, std::int64_t) { throw FileError("write", fileName_, "it is open for reading"); }
 
 }  // namespace dhe

@@ -18,12 +18,19 @@ class TKStream {
   virtual void ReadBuffer(void* buffer, std::int64_t count) = 0;
   // Writes all count bytes or raises an error.
   virtual void WriteBuffer(const void* buffer, std::int64_t count) = 0;
+  // Writes count bytes of an open file (a descriptor, on Windows a handle) from offset on, as
+  // the system copies them without reading them into memory; false when this stream cannot,
+  // and the caller writes them itself.
+  virtual bool CopyFromFile(std::intptr_t, std::int64_t, std::int64_t) { return false; }
+  // Whether long work writing to this stream may still stop part-way.
+  virtual bool Cancellable() const { return true; }
 };
 
 enum class TKFileMode {
   OpenRead,  // an existing regular file, for reading
-  Create,    // a new or truncated regular file, for writing; others may read it while it is open
 };
+
+// Reading a file. Writing to a path goes through TKFileWrite, and nowhere else.
 
 class TKFileStream : public TKStream {
  public:
@@ -36,9 +43,8 @@ class TKFileStream : public TKStream {
   std::int64_t Position() const override { return position_; }
   void Seek(std::int64_t position) override;
   void ReadBuffer(void* buffer, std::int64_t count) override;
+  // Refused: the stream only reads.
   void WriteBuffer(const void* buffer, std::int64_t count) override;
-  // Closes the file and reports a failure of the final flush; the destructor closes silently.
-  void Close();
 
   const std::string& FileName() const { return fileName_; }
 
@@ -70,8 +76,5 @@ class TKMemoryStream : public TKStream {
   std::vector<std::uint8_t> bytes_;
   std::int64_t position_ = 0;
 };
-
-// Copies a file byte for byte, replacing the target. Raises EKFileError on failure.
-void CopyFileContents(const std::string& source, const std::string& target);
 
 }  // namespace dhe

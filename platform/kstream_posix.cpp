@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/kerrors.h"
-#include "platform/kfilemapping.h"
 
 namespace dhe {
 
@@ -22,24 +21,15 @@ constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call
 }  // namespace
 
 TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
-  if (mode == TKFileMode::OpenRead) {
-    // Without waiting: a named pipe with no writer would block the open for ever.
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) Fail("open", errno);
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) FailAndClose("open", errno);
-    if (S_ISDIR(st.st_mode)) FailAndClose("open", EISDIR);
-    if (!S_ISREG(st.st_mode)) FailNotRegular("open");
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  } else {
-    // Pipes and devices are no place for a file's bytes, and opening a pipe could block.
-    struct stat st{};
-    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) FailNotRegular("create");
-    // A file this program holds open in place is let go first, or the open would wait for it.
-    DetachMappingsOf(fileName);
-    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail("create", errno);
-  }
+  (void)mode;  // reading is the only mode
+  // Without waiting: a named pipe with no writer would block the open for ever.
+  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) Fail("open", errno);
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) FailAndClose("open", errno);
+  if (S_ISDIR(st.st_mode)) FailAndClose("open", EISDIR);
+  if (!S_ISREG(st.st_mode)) FailNotRegular("open");
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 void TKFileStream::FailAndClose(const char* what, int error) {
@@ -89,27 +79,6 @@ void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
     count -= n;
     position_ += n;
   }
-}
-
-void TKFileStream::WriteBuffer(const void* buffer, std::int64_t count) {
-  const auto* in = static_cast<const std::uint8_t*>(buffer);
-  while (count > 0) {
-    const ssize_t n = ::write(fd_, in, size_t(std::min(count, kMaxTransfer)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("write", errno);
-    }
-    in += n;
-    count -= n;
-    position_ += n;
-  }
-}
-
-void TKFileStream::Close() {
-  if (fd_ < 0) return;
-  const int fd = int(fd_);
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) Fail("write", errno);
 }
 
 }  // namespace dhe

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/core/inifile.h"
-#include "app/core/replacementfile.h"
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
+#include "platform/kfilewrite.h"
 
 namespace app {
 
@@ -86,12 +86,19 @@ class StringSink : public TSourceSink {
 // The source text goes straight into the file that replaces the target.
 class ReplacementSink : public TSourceSink {
  public:
-  explicit ReplacementSink(TReplacementFile& file) : file_(file) {}
+  explicit ReplacementSink(dhe::TKFileWrite& file) : file_(file) {}
   void Write(const char* text, std::size_t size) override { file_.WriteBuffer(text, std::int64_t(size)); }
 
  private:
-  TReplacementFile& file_;
+  dhe::TKFileWrite& file_;
 };
+
+// An export can be written again: it is not flushed before it takes the file's place.
+dhe::TKWriteOptions ExportOptions() {
+  dhe::TKWriteOptions options;
+  options.Flush = false;
+  return options;
+}
 
 }  // namespace
 
@@ -176,16 +183,14 @@ std::string SourceText(const std::uint8_t* data, std::int64_t size, TSourceLangu
 }
 
 void ExportSourceBytes(const std::uint8_t* data, std::int64_t size, const std::string& fileName) {
-  const std::string target = TReplacementFile::ResolvedTarget(fileName);
-  TReplacementFile file(target, fileName);
+  dhe::TKFileWrite file(fileName, ExportOptions());
   ReplacementSink sink(file);
   WriteSourceText(data, size, SourceLanguageOf(fileName), sink);
-  file.Commit({}, false);
+  file.Commit();
 }
 
 void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
-  const std::string target = TReplacementFile::ResolvedTarget(fileName);
-  TReplacementFile file(target, fileName);
+  dhe::TKFileWrite file(fileName, ExportOptions());
   ReplacementSink sink(file);
   const dhe::TKPieceTable& bytes = editor.Bytes();
   const auto read = [&editor, &bytes](std::int64_t from, std::int64_t count, std::uint8_t* out) {
@@ -194,7 +199,7 @@ void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileN
     bytes.Read(from, from + count, out);
   };
   WriteSourceText(bytes.Size(), read, SourceLanguageOf(fileName), sink);
-  file.Commit({}, false);
+  file.Commit();
 }
 
 }  // namespace app

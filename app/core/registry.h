@@ -2,6 +2,8 @@
 // file-backed tree keeps it in a folder of the user's configuration.
 #pragma once
 
+#include "platform/kuserfolders.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,9 +66,7 @@ class TFileRegistry : public TRegistry {
 // followed by "dorvane-hex-editor/registry".
 std::string UserRegistryFolder();
 
-// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
-std::string UserConfigFolder();
-// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
-std::string UserDataFolder();
+using dhe::UserConfigFolder;
+using dhe::UserDataFolder;
 
 }  // namespace app

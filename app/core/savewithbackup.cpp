@@ -1,42 +1,47 @@
 #include "app/core/savewithbackup.h"
 
-#include "app/core/replacementfile.h"
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
-#include "platform/kstream.h"
+#include "platform/kfilewrite.h"
+#include "platform/kuserfolders.h"
 
 namespace app {
 
-std::string BackupFileName(const std::string& fileName) { return fileName + ".bak"; }
+namespace {
 
-void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
-  const std::string target = TReplacementFile::ResolvedTarget(fileName);
-  if (TReplacementFile::FolderTakesNewFiles(target)) {
-    // The new bytes go to a file of their own; only when all of them are on disk does it take
-    // the file's place, and the previous contents its backup name.
-    TReplacementFile file(target, fileName);
-    editor.SaveToStream(file);
-    file.Commit(BackupFileName(target));
-    return;
-  }
-  // A folder that takes no new file leaves writing in place, after a copy as the backup.
-  try {
-    dhe::CopyFileContents(fileName, BackupFileName(fileName));
-  } catch (const dhe::EKFileError&) {
-    // A backup that cannot be made does not stop the save.
-  }
-  editor.SaveToFile(fileName);
+dhe::TKWriteOptions SaveOptions(const dhe::TKCustomHexEditor& editor, std::string backupSuffix) {
+  dhe::TKWriteOptions options;
+  options.BackupSuffix = std::move(backupSuffix);
+  options.MayWriteInPlace = true;
+  options.FinalSize = editor.DataSize();
+  return options;
+}
+
+void Write(const dhe::TKCustomHexEditor& editor, dhe::TKFileWrite& file) {
+  editor.SaveToStream(file);
+  file.Commit();
+}
+
+}  // namespace
+
+constexpr char kBackupSuffix[] = ".bak";
+
+std::string BackupFileName(const std::string& fileName) { return fileName + kBackupSuffix; }
+
+void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName, const TConfirmSave& confirm) {
+  dhe::TKFileWrite file(fileName, SaveOptions(editor, kBackupSuffix));
+  if (!file.BackupPossible() && confirm &&
+      !confirm("No backup of \"" + fileName + "\"",
+               "The folder of this file takes no new file, so no backup can be kept beside it, and the file will be "
+               "overwritten where it lies. Until the new bytes are on disk, a copy of its previous contents waits in \"" +
+                   dhe::UserCacheFolder() + "/dorvane-hex-editor\". Save anyway?"))
+    throw dhe::EKCancelled();
+  Write(editor, file);
 }
 
 void SaveCopy(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
-  const std::string target = TReplacementFile::ResolvedTarget(fileName);
-  if (!TReplacementFile::FolderTakesNewFiles(target)) {
-    editor.SaveToFile(fileName);
-    return;
-  }
-  TReplacementFile file(target, fileName);
-  editor.SaveToStream(file);
-  file.Commit();
+  dhe::TKFileWrite file(fileName, SaveOptions(editor, {}));
+  Write(editor, file);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Saving a document over its file while keeping the previous contents as a backup copy.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace dhe {
@@ -12,14 +13,18 @@ namespace app {
 // The name of the backup copy of a file: the whole name with ".bak" appended.
 std::string BackupFileName(const std::string& fileName);
 
-// Writes the editor's bytes to a new file beside the file, flushed to disk, which then takes
-// the file's place; the previous contents become the backup copy. A save that fails leaves the
-// file as it was. Where the folder takes no new file, the file is copied to its backup name and
-// written in place. A backup that cannot be made does not stop the save.
-void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName);
+// Asked, with a title and a text, before a save that can keep no backup beside the file; false
+// stops the save with nothing written.
+using TConfirmSave = std::function<bool(const std::string& title, const std::string& text)>;
 
-// Writes the editor's bytes to a file the same way, flushed to disk and moved into place whole,
-// with no backup: "Save as". Where the folder takes no new file, the file is written in place.
+// Writes the editor's bytes to a new file beside the file, flushed to disk, which then takes
+// the file's place; the previous contents become the backup copy first. When no complete backup
+// can be made, nothing is written and the error says why. Where no new file can take the file's
+// place, it is overwritten where it lies (see TKFileWrite), after confirm agreed when the folder
+// takes no backup either. A save that fails leaves the file as it was.
+void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName, const TConfirmSave& confirm = {});
+
+// Writes the editor's bytes to a file the same way, with no backup: "Save as".
 void SaveCopy(const dhe::TKCustomHexEditor& editor, const std::string& fileName);
 
 }  // namespace app

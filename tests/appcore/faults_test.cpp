@@ -124,15 +124,21 @@ TEST(Save, WritesThroughALinkAndKeepsOtherNamesOfTheFile) {
   EXPECT_EQ(std::filesystem::hard_link_count(real + ".bak"), 1u);
 }
 
-TEST(SaveFaults, ABackupThatCannotBeMadeDoesNotStopTheSave) {
+TEST(SaveFaults, ABackupThatCannotBeMadeStopsTheSave) {
   TempFolder dir;
   const std::string file = dir.Path() + "/data.bin";
   Write(file, "old");
   std::filesystem::create_directory(file + ".bak");  // no file can be written there
   dhe::TKHexEditor editor;
   Fill(editor, "new");
-  SaveWithBackup(editor, file);
-  EXPECT_EQ(Read(file), "new");
+  try {
+    SaveWithBackup(editor, file);
+    ADD_FAILURE() << "the save went ahead without a backup";
+  } catch (const dhe::EKFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to create the backup file \"" + file + ".bak\": Is a directory. \"" + file +
+                                         "\" was left as it was.");
+  }
+  EXPECT_EQ(Read(file), "old");
   EXPECT_TRUE(std::filesystem::is_directory(file + ".bak"));
 }
 

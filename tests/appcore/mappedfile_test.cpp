@@ -95,7 +95,7 @@ TEST_P(MappedFile, AnotherProgramChangingItCostsNoEdit) {
 
 INSTANTIATE_TEST_SUITE_P(TruncatedOrRewritten, MappedFile, ::testing::Bool());
 
-TEST(MappedFileSave, WritingItsOwnFileInPlaceOrAnewKeepsTheBytes) {
+TEST(MappedFileSave, WritingItsOwnFileKeepsTheBytesAndTheHistory) {
   TempFolder folder;
   const std::string name = folder.Path("own.bin"), original = Pattern('k');
   Write(name, original);
@@ -109,10 +109,10 @@ TEST(MappedFileSave, WritingItsOwnFileInPlaceOrAnewKeepsTheBytes) {
   std::string expected = original;
   expected.insert(100, text);
 
-  // In place, as where the folder takes no new file: the bytes leave the file first.
+  // A new file takes the name's place; the bytes shown stay in the old one, which nobody changes.
   e.SaveToFile(name);
   EXPECT_EQ(Read(name), expected);
-  EXPECT_FALSE(InFile(e));
+  EXPECT_EQ(e.ReadBytes(0, e.DataSize()), expected);
 
   // Through a new file, which then becomes the bytes' base: one piece, the history kept.
   app::SaveCopy(e, name);
@@ -134,12 +134,11 @@ TEST(MappedFileSave, WritingAFileAnotherTabHoldsLetsThatTabKeepItsBytes) {
   std::string other = "other bytes";
   writer.SetData({reinterpret_cast<std::uint8_t*>(other.data()), std::int64_t(other.size())});
 
-  // Without letting the other tab's hold go first, this write would wait for itself.
+  // The write never opens the held file, so it does not wait for its own program's hold.
   const auto start = std::chrono::steady_clock::now();
   writer.SaveToFile(name);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(Read(name), other);
-  EXPECT_FALSE(InFile(holder));
   EXPECT_EQ(holder.ReadBytes(0, holder.DataSize()), original);
 }
 

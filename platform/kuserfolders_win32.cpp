@@ -4,17 +4,17 @@
 #include <iterator>
 #include <string>
 
-#include "app/core/registry.h"
+#include "platform/kuserfolders.h"
 #include "platform/kwin32text.h"
 
-namespace app {
+namespace dhe {
 
 namespace {
 
 std::string Environment(const wchar_t* name) {
   wchar_t value[MAX_PATH * 4];
   const DWORD n = ::GetEnvironmentVariableW(name, value, DWORD(std::size(value)));
-  return n > 0 && n < std::size(value) ? dhe::Utf8Text(std::wstring(value, n)) : std::string();
+  return n > 0 && n < std::size(value) ? Utf8Text(std::wstring(value, n)) : std::string();
 }
 
 }  // namespace
@@ -23,4 +23,6 @@ std::string UserConfigFolder() { return Environment(L"APPDATA"); }
 
 std::string UserDataFolder() { return Environment(L"LOCALAPPDATA"); }
 
-}  // namespace app
+std::string UserCacheFolder() { return Environment(L"LOCALAPPDATA"); }
+
+}  // namespace dhe

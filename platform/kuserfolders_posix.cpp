@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/registry.h"
+#include "platform/kuserfolders.h"
 
-namespace app {
+namespace dhe {
 
 namespace {
 
@@ -35,4 +35,6 @@ std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config");
 
 std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
-}  // namespace app
+std::string UserCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+}  // namespace dhe
