@@ -24,13 +24,18 @@ TProgressGate::TProgressGate(dhe::TKCustomHexEditor& editor, QWidget* parent, co
 
 TProgressGate::~TProgressGate() { editor_.OnProgress = nullptr; }
 
+void TProgressGate::RefuseCancel() {
+  cancellable_ = false;
+  if (dialog_) dialog_->setCancelButton(nullptr);
+}
+
 bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
-  if (cancelled_) return false;
+  if (cancelled_ && cancellable_) return false;
   if (total < minimumBytes) return true;
   if (!dialog_) {
     if (started_.elapsed() < delayMs) return true;
     // Window-modal: nothing else reaches the editor while the work goes on.
-    dialog_ = std::make_unique<QProgressDialog>(label_, "Cancel", 0, 1000, parent_);
+    dialog_ = std::make_unique<QProgressDialog>(label_, cancellable_ ? QStringLiteral("Cancel") : QString(), 0, 1000, parent_);
     dialog_->setWindowTitle(QCoreApplication::applicationName());
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setMinimumDuration(0);
@@ -49,6 +54,6 @@ bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
   }
   dialog_->setValue(int(double(done) / double(total) * 1000.0));
   QCoreApplication::processEvents();
-  cancelled_ = cancelled_ || dialog_->wasCanceled();
+  cancelled_ = cancellable_ && (cancelled_ || dialog_->wasCanceled());
   return !cancelled_;
 }

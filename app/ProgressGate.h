@@ -24,6 +24,8 @@ class TProgressGate {
 
   // Whether the work goes on.
   bool Tell(std::int64_t done, std::int64_t total);
+  // From now on the work cannot stop: no Cancel is offered.
+  void RefuseCancel();
 
   // Work over fewer bytes than this shows no dialog, and none shows before the delay.
   static void SetThresholds(std::int64_t minimumBytes, int delayMs);
@@ -35,4 +37,5 @@ class TProgressGate {
   QElapsedTimer started_;
   std::unique_ptr<QProgressDialog> dialog_;
   bool cancelled_ = false;
+  bool cancellable_ = true;
 };

@@ -37,6 +37,7 @@
 #include "app/Unit_find.h"
 #include "app/UserTabSwitch.h"
 #include "app/core/exportsource.h"
+#include "platform/kfilewrite.h"
 #include "platform/kstream.h"
 #include "platform/qt/qtcontrolhost.h"
 #include "platform/qt/qtkeys.h"
@@ -195,12 +196,14 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   connect(MenuItem8, &QAction::triggered, this, [this] { MenuItem8Click(); });
 
   KPrintDialog1 = new dhe::TKPrintSetupDialog(this);
+  dhe::SetFileWrittenHandler([this](const std::string& target) { FileWritten(target); });
 
   // Key preview and the tab strip's right button: the window looks at these events first.
   qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() {
+  dhe::SetFileWrittenHandler(nullptr);
   qApp->removeEventFilter(this);
   // The tabs go with the window's children, after this object: nothing may call back into it.
   disconnect(PC, nullptr, this, nullptr);
@@ -432,7 +435,7 @@ bool TForm1::SaveWithBackup(TKHexEditor& editor) {
   }
   {
     TProgressGate progress(editor, this, "Saving...");
-    app::SaveWithBackup(editor, editor.FileName);
+    app::SaveWithBackup(editor, editor.FileName, SaveHooks(progress));
   }
   // The saved file is the new base of the bytes; the previous one stays for the history.
   editor.AdoptSavedFile(editor.FileName);
@@ -440,6 +443,25 @@ bool TForm1::SaveWithBackup(TKHexEditor& editor) {
   editor.SetModified(false);
   UpdateTabCaption(editor);
   return true;
+}
+
+TSaveHooks TForm1::SaveHooks(TProgressGate& progress) {
+  TSaveHooks hooks;
+  hooks.ConfirmNoBackup = [this](const std::string& title, const std::string& text) {
+    return modal_.AskYesNoCancel(this, title, text) == TModalAnswer::Yes;
+  };
+  hooks.WritingInPlace = [&progress] { progress.RefuseCancel(); };
+  return hooks;
+}
+
+void TForm1::FileWritten(const std::string& target) {
+  const TFileStamp written = StampOf(target);
+  for (int i = 0; i < PC->count(); ++i) {
+    TKHexEditor* editor = EditorOfPage(PC->widget(i));
+    if (!editor || editor->FileName.empty()) continue;
+    const TFileStamp now = StampOf(editor->FileName);
+    if (now.Exists && now.Device == written.Device && now.Inode == written.Inode) editor->Stamp = now;
+  }
 }
 
 void TForm1::NoticeChangeOnDisk() {
@@ -551,7 +573,7 @@ void TForm1::SpeedButton2Click() {
   // A new file takes the old one's place only once it is complete: the file the bytes come from
   // may be the very one written.
   TProgressGate progress(*editor, this, "Saving...");
-  app::SaveCopy(*editor, *name);
+  app::SaveCopy(*editor, *name, SaveHooks(progress));
 }
 
 void TForm1::SpeedButton15Click() {

@@ -14,6 +14,7 @@
 #include "app/TemplatePanel.h"
 #include "app/core/findrequest.h"
 #include "app/core/filestamp.h"
+#include "app/core/savewithbackup.h"
 #include "app/core/structtemplate.h"
 #include "platform/ktypes.h"
 
@@ -23,6 +24,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TProgressGate;
 
 namespace dhe {
 class TKPrintSetupDialog;
@@ -190,6 +192,10 @@ class TForm1 : public QMainWindow {
   // Adds or removes the " *" of the editor's tab when its changed state has turned.
   void UpdateTabCaption(const TKHexEditor& editor);
   void AutoRefreshTemplate();
+  // A write of the program's own to a tab's file is no other program's change: its stamp follows.
+  void FileWritten(const std::string& target);
+  // How saves ask and tell: a save that keeps no backup asks first; one in place cannot stop.
+  TSaveHooks SaveHooks(TProgressGate& progress);
   // Searches the editor for the request; false and a notice when nothing was selected.
   bool Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction);
 

@@ -4,6 +4,21 @@
 
 namespace dhe {
 
+namespace {
+
+std::function<void(const std::string&)>& WrittenHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void SetFileWrittenHandler(std::function<void(const std::string& target)> handler) { WrittenHandler() = std::move(handler); }
+
+void TellFileWritten(const std::string& target) {
+  if (WrittenHandler()) WrittenHandler()(target);
+}
+
 void TKFileWrite::Seek(std::int64_t position) {
   if (position != written_) throw FileError("write", shownName_, "it is written in order");
 }

@@ -19,6 +19,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/kstream.h"
@@ -97,5 +98,11 @@ class TKFileWrite final : public TKStream {
   bool overwriting_ = false;
   bool committed_ = false;
 };
+
+// Told the target's name after every committed write, so that whoever keeps a stamp of a file
+// can take the new one: a write of the program's own is no other program's change.
+void SetFileWrittenHandler(std::function<void(const std::string& target)> handler);
+// Called by each system's Commit.
+void TellFileWritten(const std::string& target);
 
 }  // namespace dhe

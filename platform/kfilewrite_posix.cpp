@@ -315,6 +315,7 @@ void TKFileWrite::Commit() {
     if (const int error = CloseReporting(fd)) throw FileError("write", shownName_, Reason(error));
     if (!keptName_.empty() && !keptIsBackup_) ::unlink(keptName_.c_str());
     keptName_.clear();
+    TellFileWritten(target_);
     return;
   }
   // A writer that wrote the new file by its name leaves it longer than this stream knows.
@@ -330,6 +331,7 @@ void TKFileWrite::Commit() {
   newName_.clear();
   committed_ = true;
   if (options_.Flush) SyncFolder(target_);
+  TellFileWritten(target_);
 }
 
 }  // namespace dhe

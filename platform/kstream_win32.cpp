@@ -1,11 +1,9 @@
-// File streams on Win32 handles: names in UTF-16, binary, 64-bit offsets. A file open for
-// reading may be read by others but not written, as the editor reads it.
+// Reading files through Win32 handles: names in UTF-16, 64-bit offsets.
 #include <windows.h>
 
 #include <algorithm>
 
 #include "platform/kerrors.h"
-#include "platform/kfilemapping.h"
 #include "platform/kstream.h"
 #include "platform/kwin32text.h"
 
@@ -20,24 +18,16 @@ HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 }  // namespace
 
 TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
+  (void)mode;  // reading is the only mode
   const std::wstring name = WideText(fileName);
-  if (mode == TKFileMode::OpenRead) {
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail("open", ERROR_DIRECTORY);
-    // Another program may be writing the file (a log, say): it can still be read, whole. Only a
-    // file held in place refuses writers.
-    fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", ::GetLastError());
-    if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
-  } else {
-    // A file this program holds open in place is let go first, or it could not be written.
-    DetachMappingsOf(fileName);
-    fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("create", ::GetLastError());
-    if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("create");
-  }
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail("open", ERROR_DIRECTORY);
+  // Another program may be writing the file (a log, say): it can still be read, whole. Only a
+  // file held in place refuses writers.
+  fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", int(::GetLastError()));
+  if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
 }
 
 void TKFileStream::FailAndClose(const char* what, int error) {
@@ -84,25 +74,6 @@ void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
     count -= n;
     position_ += n;
   }
-}
-
-void TKFileStream::WriteBuffer(const void* buffer, std::int64_t count) {
-  const auto* in = static_cast<const std::uint8_t*>(buffer);
-  while (count > 0) {
-    DWORD n = 0;
-    if (!::WriteFile(Handle(fd_), in, DWORD(std::min(count, kMaxTransfer)), &n, nullptr))
-      Fail("write", int(::GetLastError()));
-    in += n;
-    count -= n;
-    position_ += n;
-  }
-}
-
-void TKFileStream::Close() {
-  if (fd_ == -1) return;
-  const HANDLE h = Handle(fd_);
-  fd_ = -1;
-  if (!::CloseHandle(h)) Fail("write", int(::GetLastError()));
 }
 
 }  // namespace dhe

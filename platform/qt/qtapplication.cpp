@@ -49,9 +49,29 @@ TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv
     auto* notifier = new QSocketNotifier(handle, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [] { ServiceFileChangeNotices(); });
   }
+  fileNoticeTimer_.setSingleShot(true);
+  connect(&fileNoticeTimer_, &QTimer::timeout, this, [this] {
+    ServiceFileChangeNotices();
+    ScheduleFileNotices();
+  });
+  // What the user must know about a held file reaches the error box from the event loop, and
+  // every view shows the bytes as they now are.
+  SetFileHoldMessageHandler([this](const std::string& message) {
+    for (QWidget* widget : QApplication::allWidgets()) widget->update();
+    QTimer::singleShot(0, this, [message] { throw EKError(message); });
+    ScheduleFileNotices();
+  });
 }
 
-TQtApplication::~TQtApplication() { SetScreen(std::move(previousScreen_)); }
+TQtApplication::~TQtApplication() {
+  SetFileHoldMessageHandler(nullptr);
+  SetScreen(std::move(previousScreen_));
+}
+
+void TQtApplication::ScheduleFileNotices() {
+  const int delay = FileNoticeDelayMs();
+  if (delay >= 0) fileNoticeTimer_.start(delay);
+}
 
 TQtApplication* TQtApplication::Instance() { return qobject_cast<TQtApplication*>(QCoreApplication::instance()); }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/kerrors.h"
+#include "platform/kfilewrite.h"
 #include "platform/qt/qtcanvas.h"
 
 namespace dhe {
@@ -35,9 +38,12 @@ constexpr double kPageUnitsPerInch = 96.0;
 
 int MillimetresToDevice(double mm, int dpi) { return int(mm * dpi / 25.4 + 0.5); }
 
+// A name as the file system's bytes.
+std::string NativeFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
 }  // namespace
 
-void PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins& margins) {
+bool PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins& margins) {
   TKCustomControl& control = setup.Control();
   printer.setFullPage(true);
   const int dpi = printer.resolution();
@@ -96,7 +102,8 @@ void PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins
     painter.restore();
   }
   if (control.OnPrintNotify) control.OnPrintNotify(control, epsEnd, abort);
-  painter.end();
+  if (!painter.end()) throw EKError("Unable to finish printing on \"" + printer.printerName().toStdString() + "\"");
+  return !abort;
 }
 
 TKPrintSetupDialog::TKPrintSetupDialog(QWidget* parent)
@@ -302,9 +309,23 @@ void TKPrintSetupDialog::UpdatePageCount() {
 void TKPrintSetupDialog::Print() {
   if (!control_) return;
   StoreSettings();
-  if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty())
-    throw EKError("Choose the PDF file to print to");
-  PrintPages(*printer_, control_->PageSetup(), Margins());
+  if (printer_->outputFormat() != QPrinter::PdfFormat) {
+    PrintPages(*printer_, control_->PageSetup(), Margins());
+    return;
+  }
+  const QString chosen = printer_->outputFileName();
+  if (chosen.isEmpty()) throw EKError("Choose the PDF file to print to");
+  // The pages go to a new file that takes the chosen one's place once complete: the chosen file
+  // may be one a tab shows, and a print-out stopped half-way leaves it as it was.
+  TKWriteOptions options;
+  options.Flush = false;
+  TKFileWrite file(NativeFileName(chosen), options);
+  printer_->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.NewFileName())));
+  const bool complete = [&] {
+    const auto restore = qScopeGuard([&] { printer_->setOutputFileName(chosen); });
+    return PrintPages(*printer_, control_->PageSetup(), Margins());
+  }();
+  if (complete) file.Commit();
 }
 
 void TKPrintSetupDialog::Preview() {

@@ -26,9 +26,10 @@ struct TKPrintMargins {
   double Left = 15, Top = 20, Right = 15, Bottom = 20;
 };
 
-// Prints the pages of the setup's control on an open printer (or a preview's). Raises EKError
-// when the printer cannot be started.
-void PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins& margins);
+// Prints the pages of the setup's control on an open printer (or a preview's): false when the
+// control stopped the printing part-way. Raises EKError when the printer cannot be started or
+// finished.
+bool PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins& margins);
 
 class TKPrintSetupDialog : public QDialog {
   Q_OBJECT
