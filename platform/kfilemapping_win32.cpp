@@ -1,6 +1,6 @@
 // Mappings on Windows: the file is opened without write sharing, so no other program can write
 // or truncate it while it is mapped. Nothing ever has to be let go at another program's request;
-// the program itself lets a file go before it writes it.
+// the program itself lets a file go before it writes or replaces it.
 // The view is read-only: the stores never write their bytes, and a copy-on-write view would be
 // charged against the commit limit for its whole size, so a file larger than memory and page file
 // together could not be opened in place.
@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "platform/kallocation.h"
 #include "platform/kerrors.h"
 #include "platform/kfilemapping.h"
+#include "platform/kuserfolders.h"
 #include "platform/kwin32text.h"
 
 namespace dhe {
@@ -70,21 +72,63 @@ TKFileMapping::~TKFileMapping() {
   if (fd_ != -1) ::CloseHandle(Handle(fd_));
 }
 
+// The program's own copy: a file in the user's cache that goes when it is closed, mapped as
+// the user's file was. Nobody else may open it meanwhile.
+bool TKFileMapping::DetachToDisk() {
+  const std::string folder = ProgramCacheFolder();
+  if (folder.empty()) return false;
+  static std::mt19937_64 random{std::random_device{}()};
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && copy == INVALID_HANDLE_VALUE; ++attempt) {
+    const std::string name = folder + "/held-" + std::to_string(random() % 1000000000000ULL);
+    copy = ::CreateFileW(WideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (copy == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (copy == INVALID_HANDLE_VALUE) return false;
+  bool written = true;
+  for (std::int64_t done = 0; written && done < size_;) {
+    DWORD n = 0;
+    const auto part = DWORD(std::min<std::int64_t>(size_ - done, std::int64_t(1) << 30));
+    written = ::WriteFile(copy, bytes_ + done, part, &n, nullptr) && n == part;
+    done += n;
+  }
+  const HANDLE section = written ? ::CreateFileMappingW(copy, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+  void* view = section ? ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  if (!view) {
+    if (section) ::CloseHandle(section);
+    ::CloseHandle(copy);
+    return false;
+  }
+  ::UnmapViewOfFile(mapped_);
+  ::CloseHandle(section_);
+  ::CloseHandle(Handle(fd_));
+  mapped_ = view;
+  section_ = section;
+  bytes_ = static_cast<const std::uint8_t*>(view);
+  fd_ = reinterpret_cast<std::intptr_t>(copy);
+  held_ = false;
+  return true;
+}
+
 void TKFileMapping::Detach() {
   if (!held_) return;
   std::unique_ptr<std::uint8_t[]> copy;
   if (AllocationAllowed(std::size_t(size_))) copy.reset(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
-  if (!copy) throw EKOutOfMemory();
-  std::memcpy(copy.get(), mapped_, std::size_t(size_));
-  copy_ = std::move(copy);
-  bytes_ = copy_.get();
-  ::UnmapViewOfFile(mapped_);
-  mapped_ = nullptr;
-  ::CloseHandle(section_);
-  section_ = nullptr;
-  ::CloseHandle(Handle(fd_));
-  fd_ = -1;
-  held_ = false;
+  if (copy) {
+    std::memcpy(copy.get(), mapped_, std::size_t(size_));
+    copy_ = std::move(copy);
+    bytes_ = copy_.get();
+    ::UnmapViewOfFile(mapped_);
+    mapped_ = nullptr;
+    ::CloseHandle(section_);
+    section_ = nullptr;
+    ::CloseHandle(Handle(fd_));
+    fd_ = -1;
+    held_ = false;
+  } else if (!DetachToDisk()) {
+    throw EKOutOfMemory();
+  }
   if (OnMoved) OnMoved();
 }
 
