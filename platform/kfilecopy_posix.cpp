@@ -41,6 +41,17 @@ int CopyThroughBuffer(int in, std::int64_t inOffset, int out, std::int64_t outOf
 }  // namespace
 
 int CopyFileBytes(int in, std::int64_t inOffset, int out, std::int64_t outOffset, std::int64_t count) {
+  // File systems share only whole blocks at the same place in a block on both sides: a run that
+  // starts within a block is copied up to the block's end, and the rest can then be shared.
+  constexpr std::int64_t kBlock = 4096;
+  const std::int64_t into = inOffset % kBlock;
+  if (into != 0 && into == outOffset % kBlock && count > kBlock) {
+    const std::int64_t head = kBlock - into;
+    if (const int error = CopyFileBytes(in, inOffset, out, outOffset, head)) return error;
+    inOffset += head;
+    outOffset += head;
+    count -= head;
+  }
   while (count > 0) {
     off_t from = off_t(inOffset), to = off_t(outOffset);
     const ssize_t n = ::copy_file_range(in, &from, out, &to, std::size_t(std::min(count, kMaxCall)), 0);

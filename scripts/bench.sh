@@ -5,7 +5,8 @@
 # number of rounds (15).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh"
+# Btrfs makes the image on which a save shares the bytes it keeps.
+"$here/scripts/deps.sh" btrfs-progs
 build="${BENCH_BUILD_DIR:-$here/build-release}"
 BUILD_DIR="$build" BUILD_TYPE=Release "$here/scripts/build.sh" -DDHE_WITH_TESTS=OFF -DDHE_WITH_BENCH=ON
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

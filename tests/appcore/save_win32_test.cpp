@@ -1,13 +1,23 @@
 // Opening in place and saving on Windows: the file is held against writers while it is mapped,
-// and a save replaces it whole, keeping the previous contents as the backup.
+// and a save replaces it whole, keeping the previous contents as the backup under a name of its
+// own. Where the folder takes no new file, the file is overwritten where it lies, with a copy of
+// its previous contents in the user's cache until the new bytes are on disk.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "app/core/exportsource.h"
 #include "app/core/savewithbackup.h"
 #include "editor/khexeditor.h"
+#include "platform/kerrors.h"
+#include "platform/kfilewrite.h"
+#include "platform/kwin32text.h"
+#include "support/failingallocations.h"
+#include "support/immutable_win32.h"
 #include "support/otherwriter_win32.h"
 #include "support/sparsefile.h"
 #include "tempfolder.h"
@@ -15,8 +25,10 @@
 namespace {
 
 using apptest::ReadWholeFile;
+using apptest::ScopedEnvironment;
 using apptest::TempFolder;
 using apptest::WriteWholeFile;
+using dhe::test::ImmutableFlag;
 
 std::string Pattern(std::size_t size) {
   std::string s(size, '\0');
@@ -32,6 +44,44 @@ bool InFile(const dhe::TKCustomHexEditor& e) {
 
 // Whether another writer could open the file now.
 bool OthersMayWrite(const std::string& name) { return dhe::test::OtherWriter(name).Ok(); }
+
+void Fill(dhe::TKHexEditor& e, std::string bytes) {
+  e.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), std::int64_t(bytes.size())});
+}
+
+// The message of the file error the call raises, or "" for none.
+std::string FileErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const dhe::EKFileError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Every name in a folder with its bytes; a folder inside shows as "<folder>" and its own names.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(dhe::Utf8Path(folder))) {
+    const std::string name = entry.path().filename().string(), path = folder + "/" + name;
+    if (entry.is_directory()) {
+      std::string inside = "<folder>";
+      for (const auto& [n, bytes] : Contents(path)) inside += " " + n + "=" + bytes;
+      contents[name] = inside;
+    } else {
+      contents[name] = ReadWholeFile(path).value_or("<unreadable>");
+    }
+  }
+  return contents;
+}
+
+void SetReadOnly(const std::string& name, bool readOnly) {
+  ::SetFileAttributesW(dhe::WideText(name).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+}
+
+bool HardLink(const std::string& name, const std::string& existing) {
+  return ::CreateHardLinkW(dhe::WideText(name).c_str(), dhe::WideText(existing).c_str(), nullptr);
+}
 
 TEST(WindowsSave, AMappedFileIsHeldAndASaveReplacesItWithABackup) {
   TempFolder folder;
@@ -58,10 +108,307 @@ TEST(WindowsSave, AMappedFileIsHeldAndASaveReplacesItWithABackup) {
   ASSERT_TRUE(e.ExecuteCommand(dhe::ecUndo));
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), original);
 
-  // Writing it in place lets the hold go first.
+  // The file adopted is held again; replacing it lets the hold go first.
+  ASSERT_TRUE(InFile(e));
   e.SaveToFile(name);
   EXPECT_EQ(ReadWholeFile(name), original);
+  EXPECT_EQ(e.ReadBytes(0, e.DataSize()), original);
   EXPECT_TRUE(OthersMayWrite(name));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.bin", "big.bin.bak"}));
+}
+
+// The backup's name is replaced, never written through: whatever lies there, every other name
+// keeps its bytes, and a name that cannot be replaced stops the save before anything changes.
+TEST(WindowsSave, TheBackupNameIsReplacedNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& name)> stage;  // false when it could not be staged
+    std::string refusal;  // why the backup cannot be made; "" when the save goes ahead
+    std::map<std::string, std::string> after;  // every name in the folder and its bytes
+  };
+  const Case cases[] = {
+      {"an earlier backup",
+       [](const std::string& name) {
+         WriteWholeFile(name + ".bak", "older");
+         return true;
+       },
+       "",
+       {{"data.bin", "new"}, {"data.bin.bak", "old"}}},
+      {"the backup name is another name of the file",
+       [](const std::string& name) { return HardLink(name + ".bak", name); },
+       "",
+       {{"data.bin", "new"}, {"data.bin.bak", "old"}}},
+      {"the file has another name elsewhere",
+       [](const std::string& name) { return HardLink(name.substr(0, name.rfind('/')) + "/other.bin", name); },
+       "",
+       {{"data.bin", "new"}, {"data.bin.bak", "old"}, {"other.bin", "old"}}},
+      {"the backup name is a folder",
+       [](const std::string& name) {
+         std::filesystem::create_directory(dhe::Utf8Path(name + ".bak"));
+         WriteWholeFile(name + ".bak/kept", "kept");
+         return true;
+       },
+       "it is a folder",
+       {{"data.bin", "old"}, {"data.bin.bak", "<folder> kept=kept"}}},
+      {"the backup is read-only",
+       [](const std::string& name) {
+         WriteWholeFile(name + ".bak", "older");
+         return ::SetFileAttributesW(dhe::WideText(name + ".bak").c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+       },
+       dhe::SystemErrorText(ERROR_ACCESS_DENIED),
+       {{"data.bin", "old"}, {"data.bin.bak", "older"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string name = folder.Path("data.bin");
+    WriteWholeFile(name, "old");
+    ASSERT_TRUE(c.stage(name));
+    dhe::TKHexEditor e;
+    Fill(e, "new");
+    const std::string error = FileErrorOf([&] { app::SaveWithBackup(e, name); });
+    SetReadOnly(name + ".bak", false);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(error, "");
+      // Nobody else's name: a later write through another name cannot change the backup.
+      EXPECT_EQ(std::filesystem::hard_link_count(dhe::Utf8Path(name + ".bak")), 1u);
+    } else {
+      EXPECT_EQ(error, "Unable to create the backup file \"" + name + ".bak\": " + c.refusal + ". \"" + name +
+                           "\" was left as it was.");
+    }
+    EXPECT_EQ(Contents(folder.Path()), c.after);
+    EXPECT_EQ(e.ReadBytes(0, e.DataSize()), "new");
+  }
+}
+
+// Where memory cannot take the bytes a tab shows of the file, they move to a file of the
+// program's own, which goes with the tab; where neither can, the file is not written.
+TEST(WindowsSave, AHeldFileWhoseBytesFitNoMemoryMovesToDiskBeforeItIsReplaced) {
+  TempFolder folder, cache;
+  const std::string name = folder.Path("big.bin"), original = Pattern(std::size_t(3) << 20);
+  WriteWholeFile(name, original);
+  WriteWholeFile(cache.Path("a file"), "");
+  std::optional<dhe::TKHexEditor> e(std::in_place);
+  e->LoadFromFile(name);
+  ASSERT_TRUE(InFile(*e));
+  std::string text = "NEW";
+  e->ExecuteCommand(dhe::ecInsertString, &text);
+  const std::string expected = text + original.substr(text.size());
+  {
+    const ScopedEnvironment noCache("LOCALAPPDATA", cache.Path("a file"));
+    const dhe::test::FailingAllocations noMemory;
+    EXPECT_EQ(FileErrorOf([&] { app::SaveWithBackup(*e, name); }),
+              "Unable to write file \"" + name + "\": the bytes a tab shows of it could be copied neither into memory nor to disk");
+  }
+  EXPECT_EQ(ReadWholeFile(name), original);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"big.bin"});
+  EXPECT_TRUE(InFile(*e));
+
+  {
+    const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+    const dhe::test::FailingAllocations noMemory;
+    app::SaveWithBackup(*e, name);
+  }
+  EXPECT_EQ(ReadWholeFile(name), expected);
+  EXPECT_EQ(ReadWholeFile(name + ".bak"), original);
+  EXPECT_EQ(e->ReadBytes(0, e->DataSize()), expected);
+  EXPECT_FALSE(InFile(*e));
+  EXPECT_TRUE(OthersMayWrite(name));
+  EXPECT_EQ(cache.Names("dorvane-hex-editor").size(), 1u) << "the copy lives as long as the tab shows it";
+  e.reset();
+  EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
+}
+
+// ---- A folder that takes no new file: the file is overwritten where it lies ----
+
+TEST(WindowsSaveInPlace, TheFileIsOverwrittenAfterTheUserAgreedAndNothingIsLeftBehind) {
+  struct Case {
+    const char* what;
+    std::string before, bytes;
+    bool agree;
+  };
+  const Case cases[] = {
+      {"longer than before", "old", "the new and longer bytes", true},
+      {"shorter than before", Pattern(5000), "short", true},
+      {"an empty file", "", "abc", true},
+      {"no bytes", "old", "", true},
+      {"declined", "old", "new", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder, cache;
+    const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+    const std::string name = folder.Path("data.bin");
+    WriteWholeFile(name, c.before);
+    const ImmutableFlag takesNoFile(folder.Path());
+    if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+    dhe::TKHexEditor e;
+    Fill(e, c.bytes);
+    std::vector<std::string> asked;
+    app::TSaveHooks hooks;
+    hooks.ConfirmNoBackup = [&asked, &c](const std::string& title, const std::string&) {
+      asked.push_back(title);
+      return c.agree;
+    };
+    if (c.agree) {
+      app::SaveWithBackup(e, name, hooks);
+    } else {
+      EXPECT_THROW(app::SaveWithBackup(e, name, hooks), dhe::EKCancelled);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"No backup of \"" + name + "\""});
+    EXPECT_EQ(ReadWholeFile(name), c.agree ? c.bytes : c.before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{}) << "the copy of the previous contents stays";
+  }
+}
+
+TEST(WindowsSaveInPlace, AHeldFileLetsItsBytesGoBeforeItIsOverwritten) {
+  TempFolder folder, cache;
+  const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+  const std::string name = folder.Path("big.bin"), original = Pattern(std::size_t(3) << 20);
+  WriteWholeFile(name, original);
+  const ImmutableFlag takesNoFile(folder.Path());
+  if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+  dhe::TKHexEditor e;
+  e.LoadFromFile(name);
+  ASSERT_TRUE(InFile(e));
+  std::string text = "front";
+  e.ExecuteCommand(dhe::ecInsertString, &text);  // over the first bytes, which shift none
+  const std::string expected = text + original.substr(text.size());
+
+  app::SaveCopy(e, name);
+  EXPECT_EQ(ReadWholeFile(name), expected);
+  EXPECT_EQ(e.ReadBytes(0, e.DataSize()), expected);
+  EXPECT_FALSE(InFile(e));
+  EXPECT_TRUE(OthersMayWrite(name));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
+}
+
+TEST(WindowsSaveInPlace, OnceTheFileIsBeingOverwrittenTheSaveCannotBeStopped) {
+  TempFolder folder, cache;
+  const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+  const std::string name = folder.Path("data.bin");
+  WriteWholeFile(name, "old");
+  const ImmutableFlag takesNoFile(folder.Path());
+  if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+  dhe::TKHexEditor e;
+  const std::string bytes(std::size_t(40) << 20, 'n');  // two parts of 32 MiB
+  Fill(e, bytes);
+  int told = 0;
+  e.OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 0; };  // "stop" every time
+  app::SaveCopy(e, name);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(ReadWholeFile(name), bytes);
+  EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
+}
+
+// The worst case: the file refuses writes half-way and cannot be put back. The message names
+// the copy that holds its previous contents, and the copy is complete.
+TEST(WindowsSaveInPlace, AWriteThatFailsHalfWayNamesTheCopyOfThePreviousContents) {
+  TempFolder folder, cache;
+  const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+  const std::string name = folder.Path("data.bin"), before = Pattern(5000);
+  WriteWholeFile(name, before);
+  const ImmutableFlag takesNoFile(folder.Path());
+  if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+  dhe::TKHexEditor e;
+  const std::string bytes(std::size_t(40) << 20, 'n');
+  Fill(e, bytes);
+  std::optional<ImmutableFlag> refusesWrites;
+  e.OnProgress = [&](std::int64_t, std::int64_t) {
+    if (!refusesWrites) refusesWrites.emplace(name);
+    return true;
+  };
+  const std::string error = FileErrorOf([&] { app::SaveCopy(e, name); });
+  ASSERT_TRUE(refusesWrites && refusesWrites->Ok()) << ImmutableFlag::kWhyNot;
+  refusesWrites->Clear();
+
+  const std::vector<std::string> kept = cache.Names("dorvane-hex-editor");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].rfind("data.bin.previous-", 0), 0u) << kept[0];
+  const std::string copy = cache.Path("dorvane-hex-editor/" + kept[0]);
+  EXPECT_EQ(error, "Unable to write file \"" + name + "\": " + dhe::SystemErrorText(ERROR_ACCESS_DENIED) +
+                       ". Its previous contents are kept in \"" + copy + "\"");
+  EXPECT_EQ(ReadWholeFile(copy), before);
+  EXPECT_EQ(e.ReadBytes(0, e.DataSize()), bytes);
+}
+
+TEST(WindowsSaveInPlace, AWriteNotCommittedPutsThePreviousContentsBack) {
+  TempFolder folder, cache;
+  const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+  const std::string name = folder.Path("data.bin"), before = Pattern(5000);
+  WriteWholeFile(name, before);
+  const ImmutableFlag takesNoFile(folder.Path());
+  if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+  {
+    dhe::TKWriteOptions options;
+    options.MayWriteInPlace = true;
+    options.FinalSize = 100000;
+    dhe::TKFileWrite file(name, options);
+    EXPECT_TRUE(file.InPlace());
+    EXPECT_FALSE(file.BackupPossible());
+    EXPECT_EQ(file.NewFileName(), "");
+    EXPECT_TRUE(file.Cancellable());
+    EXPECT_EQ(ReadWholeFile(name), before) << "nothing changes before the first write";
+    file.WriteBuffer("0123456789", 10);
+    EXPECT_FALSE(file.Cancellable());
+    EXPECT_EQ(ReadWholeFile(name).value_or("").substr(0, 10), "0123456789");
+    EXPECT_EQ(cache.Names("dorvane-hex-editor").size(), 1u);
+  }
+  EXPECT_EQ(ReadWholeFile(name), before);
+  EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
+}
+
+// Refusals that come before any byte of the file changes: the file stays as it was and no copy
+// is left in the cache.
+TEST(WindowsSaveInPlace, AWriteRefusedBeforeItBeginsLeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::string target;  // in the folder
+    std::int64_t finalSize;
+    bool noCache;
+    bool otherWriter;
+    std::string error;  // after "Unable to ... file "NAME": "; the what and the name stand first
+  };
+  const std::string accessDenied = dhe::SystemErrorText(ERROR_ACCESS_DENIED);
+  const Case cases[] = {
+      {"a new file", "new.bin", 10, false, false, "create|" + accessDenied},
+      {"another program writes the file", "data.bin", 10, false, true,
+       "create|" + dhe::SystemErrorText(ERROR_SHARING_VIOLATION)},
+      {"no room for the new size", "data.bin", std::int64_t(17) << 40, false, false, "write|"},
+      {"no cache for the copy", "data.bin", 10, true, false, "write|no copy of its previous contents could be kept in \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder, cache;
+    WriteWholeFile(cache.Path("a file"), "");
+    const ScopedEnvironment local("LOCALAPPDATA", c.noCache ? cache.Path("a file") : cache.Path());
+    const std::string name = folder.Path(c.target), before = Pattern(5000);
+    WriteWholeFile(folder.Path("data.bin"), before);
+    const ImmutableFlag takesNoFile(folder.Path());
+    if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+    std::optional<dhe::test::OtherWriter> other;
+    if (c.otherWriter) other.emplace(name);
+    dhe::TKWriteOptions options;
+    options.MayWriteInPlace = true;
+    options.FinalSize = c.finalSize;
+    std::string error;
+    {
+      dhe::TKFileWrite file(name, options);
+      error = FileErrorOf([&] { file.WriteBuffer("0123456789", 10); });
+      EXPECT_TRUE(file.Cancellable());
+    }
+    const std::size_t bar = c.error.find('|');
+    const std::string expected = "Unable to " + c.error.substr(0, bar) + " file \"" + name + "\": " + c.error.substr(bar + 1);
+    EXPECT_EQ(error.substr(0, expected.size()), expected);
+    EXPECT_GT(error.size(), expected.size() + (c.error.back() == '|' ? 3 : 0)) << "no reason given: " << error;
+    if (c.noCache) EXPECT_EQ(error, expected + cache.Path("a file") + "\": " + dhe::SystemErrorText(ERROR_PATH_NOT_FOUND));
+    other.reset();
+    EXPECT_EQ(ReadWholeFile(folder.Path("data.bin")), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
+  }
 }
 
 TEST(WindowsSave, AFileAnotherProgramWritesIsReadWhole) {
