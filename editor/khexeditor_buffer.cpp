@@ -160,7 +160,10 @@ void TKCustomHexEditor::LoadFromStream(TKStream& stream) {
 }
 
 void TKCustomHexEditor::SaveToFile(const std::string& fileName) const {
+  // The plain write of the bytes: the application's saves flush theirs before they take the
+  // file's place, this one leaves that to the system, as writing a file always did.
   TKWriteOptions options;
+  options.Flush = false;
   options.MayWriteInPlace = true;
   options.FinalSize = bytes_.Size();
   TKFileWrite file(fileName, options);

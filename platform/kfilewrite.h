@@ -64,6 +64,8 @@ class TKFileWrite final : public TKStream {
   void Seek(std::int64_t position) override;
   void ReadBuffer(void* buffer, std::int64_t count) override;
   void WriteBuffer(const void* buffer, std::int64_t count) override;
+  // Where the file system shares copied extents (or copies on its server), the system copies
+  // the bytes without reading them; elsewhere false, and they are written from their mapping.
   bool CopyFromFile(std::intptr_t source, std::int64_t offset, std::int64_t count) override;
   // Once the target is being overwritten, the write must finish.
   bool Cancellable() const override { return !overwriting_; }
@@ -95,6 +97,7 @@ class TKFileWrite final : public TKStream {
   bool inPlace_ = false;
   bool folderTakesFiles_ = true;
   bool keptIsBackup_ = false;
+  bool kernelCopies_ = false;  // the system copies kept bytes itself (see CopyFromFile)
   bool overwriting_ = false;
   bool committed_ = false;
 };

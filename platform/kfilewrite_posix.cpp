@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -83,6 +84,27 @@ std::string FreshName(const std::string& path, const char* kind) {
                     "\" was left as it was.");
 }
 
+// Whether the file system of fd shares the extents of copied bytes, or copies them on its
+// server: only there does a copy made by the kernel cost less than writing the bytes from the
+// mapping they are read through (on ext4 the kernel's copy measured a quarter slower).
+bool KernelCopyPays(int fd) {
+  struct statfs fs{};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9123683EUL:  // Btrfs
+    case 0x58465342UL:  // XFS
+    case 0xCA451A4EUL:  // bcachefs
+    case 0x2FC12FC1UL:  // ZFS
+    case 0x7461636FUL:  // OCFS2
+    case 0x6969UL:      // NFS
+    case 0xFE534D42UL:  // SMB 2 and later
+    case 0xFF534D42UL:  // CIFS
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Writes past the process's file size limit fail with "File too large" instead of ending it.
 void IgnoreFileSizeSignal() {
   static const bool ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
@@ -118,6 +140,7 @@ void TKFileWrite::PrepareNewFile(bool exists) {
   }
   fd_ = fd;
   newName_ = pattern;
+  kernelCopies_ = KernelCopyPays(fd);
   if (CarryOver(exists) || !options_.MayWriteInPlace) return;
   // What the file carries besides its bytes would be lost with a new file: it is written in place.
   ::close(fd);
@@ -179,6 +202,7 @@ void TKFileWrite::StartInPlace() {
   const int fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) throw FileError("create", shownName_, Reason(errno));
   fd_ = fd;
+  kernelCopies_ = KernelCopyPays(fd);
   struct stat st{};
   if (::fstat(fd, &st) != 0) throw FileError("write", shownName_, Reason(errno));
   previousSize_ = std::int64_t(st.st_size);
@@ -250,11 +274,13 @@ void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
 
 bool TKFileWrite::CopyFromFile(std::intptr_t source, std::int64_t offset, std::int64_t count) {
   if (source < 0) return false;
-  // Starting lets the file's own bytes go, which may close the very file given here.
+  // Starting lets the file's own bytes go, which may close the very file given here and unmap
+  // the bytes the caller would write instead: they are looked up again after this returns.
   if (inPlace_ && !overwriting_) {
     StartInPlace();
     return false;
   }
+  if (!kernelCopies_) return false;
   if (const int error = CopyFileBytes(int(source), offset, int(fd_), written_, count)) FailWriting(error);
   written_ += count;
   return true;

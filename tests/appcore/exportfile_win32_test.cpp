@@ -1,6 +1,7 @@
 // Writing the export's file on Windows when something goes wrong: a target that cannot be
-// created names the chosen file with the system's reason, a read-only file is refused, and an
-// export stopped part-way leaves the existing file and nothing else.
+// created names the chosen file with the system's reason, a read-only file is refused, an export
+// is never written over the file where it lies, and an export stopped part-way leaves the
+// existing file and nothing else.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include "editor/khexeditor.h"
 #include "platform/kerrors.h"
 #include "platform/kwin32text.h"
+#include "support/immutable_win32.h"
 #include "tempfolder.h"
 
 namespace {
@@ -58,6 +60,18 @@ TEST(WindowsExportFaults, AReadOnlyFileIsRefusedAndKept) {
   EXPECT_NE(error.find("\"" + name + "\""), std::string::npos) << error;
   EXPECT_EQ(ReadWholeFile(name), "previous contents");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.pas"});
+}
+
+// Only a save may overwrite a file where it lies; an export can be written elsewhere instead.
+TEST(WindowsExportFaults, AFolderThatTakesNoNewFileRefusesTheExport) {
+  TempFolder folder;
+  const std::string name = folder.Path("out.c");
+  WriteWholeFile(name, "previous contents");
+  const dhe::test::ImmutableFlag takesNoFile(folder.Path());
+  if (!takesNoFile.Ok()) GTEST_SKIP() << dhe::test::ImmutableFlag::kWhyNot;
+  EXPECT_EQ(ExportError("\x42", name), "Unable to create file \"" + name + "\": " + dhe::SystemErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadWholeFile(name), "previous contents");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.c"});
 }
 
 TEST(WindowsExportFaults, AnExportStoppedPartWayLeavesTheExistingFile) {

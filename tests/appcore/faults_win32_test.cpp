@@ -1,9 +1,7 @@
-// Saving on Windows when something goes wrong: a read-only file, a backup that cannot be made,
-// a file with a second name, and a save stopped part-way.
+// Saving on Windows when something goes wrong: a read-only file, a file made read-only after it
+// was opened, and a save stopped part-way. What lies at the backup's name is in save_win32_test.
 #include <gtest/gtest.h>
 #include <windows.h>
-
-#include <filesystem>
 
 #include "app/core/savewithbackup.h"
 #include "editor/khexeditor.h"
@@ -21,43 +19,37 @@ void Fill(dhe::TKHexEditor& e, std::string bytes) {
   e.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), std::int64_t(bytes.size())});
 }
 
+// Replacing a file that could not be written would go around its protection, whether it was
+// read-only before or was made so while a tab shows it where it lies.
 TEST(WindowsSaveFaults, AReadOnlyFileIsRefusedAndKeptAsItWas) {
-  TempFolder dir;
-  const std::string file = dir.Path("data.bin");
-  WriteWholeFile(file, "on disk");
-  dhe::TKHexEditor editor;
-  Fill(editor, "edited");
-  ASSERT_TRUE(::SetFileAttributesW(dhe::WideText(file).c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_THROW(app::SaveWithBackup(editor, file), dhe::EKFileError);
-  ::SetFileAttributesW(dhe::WideText(file).c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadWholeFile(file), "on disk");
-  EXPECT_EQ(editor.ReadBytes(0, editor.DataSize()), "edited");
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.bin"}) << "a temporary file was left behind";
-}
-
-TEST(WindowsSaveFaults, ABackupThatCannotBeMadeDoesNotStopTheSave) {
-  TempFolder dir;
-  const std::string file = dir.Path("data.bin");
-  WriteWholeFile(file, "old");
-  std::filesystem::create_directory(dhe::Utf8Path(file + ".bak"));  // no file can be written there
-  dhe::TKHexEditor editor;
-  Fill(editor, "new");
-  app::SaveWithBackup(editor, file);
-  EXPECT_EQ(ReadWholeFile(file), "new");
-  EXPECT_TRUE(std::filesystem::is_directory(dhe::Utf8Path(file + ".bak")));
-}
-
-TEST(WindowsSaveFaults, AFileWithASecondNameGetsACopyAsItsBackup) {
-  TempFolder dir;
-  const std::string real = dir.Path("real.bin"), other = dir.Path("other.bin");
-  WriteWholeFile(real, "old");
-  ASSERT_TRUE(::CreateHardLinkW(dhe::WideText(other).c_str(), dhe::WideText(real).c_str(), nullptr));
-  dhe::TKHexEditor editor;
-  Fill(editor, "new");
-  app::SaveWithBackup(editor, real);
-  EXPECT_EQ(ReadWholeFile(real), "new");
-  EXPECT_EQ(ReadWholeFile(real + ".bak"), "old");
-  EXPECT_EQ(std::filesystem::hard_link_count(dhe::Utf8Path(real + ".bak")), 1u);
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "made read-only while shown in place" : "read-only before");
+    TempFolder dir;
+    const std::string file = dir.Path("data.bin");
+    const std::string before = shown ? std::string(std::size_t(2) << 20, 'o') : "on disk";
+    WriteWholeFile(file, before);
+    dhe::TKHexEditor editor;
+    if (shown) {
+      editor.LoadFromFile(file);
+      std::string text = "edited";
+      editor.ExecuteCommand(dhe::ecInsertString, &text);
+    } else {
+      Fill(editor, "edited");
+    }
+    const std::string edited = editor.ReadBytes(0, editor.DataSize());
+    ASSERT_TRUE(::SetFileAttributesW(dhe::WideText(file).c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+      app::SaveWithBackup(editor, file);
+      ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const dhe::EKFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + file + "\": " + dhe::SystemErrorText(ERROR_ACCESS_DENIED));
+    }
+    ::SetFileAttributesW(dhe::WideText(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadWholeFile(file), before);
+    EXPECT_EQ(editor.ReadBytes(0, editor.DataSize()), edited);
+    EXPECT_EQ(edited.substr(0, 6), "edited");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.bin"}) << "a temporary file was left behind";
+  }
 }
 
 TEST(WindowsSaveFaults, ASaveStoppedPartWayLeavesTheFileAndNoTemporaryFile) {

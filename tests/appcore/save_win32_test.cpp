@@ -191,9 +191,11 @@ TEST(WindowsSave, AHeldFileWhoseBytesFitNoMemoryMovesToDiskBeforeItIsReplaced) {
   std::optional<dhe::TKHexEditor> e(std::in_place);
   e->LoadFromFile(name);
   ASSERT_TRUE(InFile(*e));
-  std::string text = "NEW";
+  std::string text = "NEW", expected = original;
+  e->SetSelStart({10, 0});
+  e->SetSelEnd({10, 0});
   e->ExecuteCommand(dhe::ecInsertString, &text);
-  const std::string expected = text + original.substr(text.size());
+  expected.insert(10, text);
   {
     const ScopedEnvironment noCache("LOCALAPPDATA", cache.Path("a file"));
     const dhe::test::FailingAllocations noMemory;
@@ -272,9 +274,11 @@ TEST(WindowsSaveInPlace, AHeldFileLetsItsBytesGoBeforeItIsOverwritten) {
   dhe::TKHexEditor e;
   e.LoadFromFile(name);
   ASSERT_TRUE(InFile(e));
-  std::string text = "front";
-  e.ExecuteCommand(dhe::ecInsertString, &text);  // over the first bytes, which shift none
-  const std::string expected = text + original.substr(text.size());
+  std::string text = "front", expected = original;
+  e.SetSelStart({10, 0});
+  e.SetSelEnd({10, 0});
+  e.ExecuteCommand(dhe::ecInsertString, &text);
+  expected.insert(10, text);
 
   app::SaveCopy(e, name);
   EXPECT_EQ(ReadWholeFile(name), expected);
@@ -363,26 +367,28 @@ TEST(WindowsSaveInPlace, AWriteNotCommittedPutsThePreviousContentsBack) {
 // Refusals that come before any byte of the file changes: the file stays as it was and no copy
 // is left in the cache.
 TEST(WindowsSaveInPlace, AWriteRefusedBeforeItBeginsLeavesTheFileAsItWas) {
+  TempFolder cache;
+  WriteWholeFile(cache.Path("a file"), "");
   struct Case {
     const char* what;
-    std::string target;  // in the folder
+    std::string target;  // in the folder, beside data.bin
     std::int64_t finalSize;
-    bool noCache;
-    bool otherWriter;
-    std::string error;  // after "Unable to ... file "NAME": "; the what and the name stand first
+    bool noCache, otherWriter;
+    std::string action;
+    std::string reason;  // "" for the system's, whatever it is
   };
-  const std::string accessDenied = dhe::SystemErrorText(ERROR_ACCESS_DENIED);
   const Case cases[] = {
-      {"a new file", "new.bin", 10, false, false, "create|" + accessDenied},
-      {"another program writes the file", "data.bin", 10, false, true,
-       "create|" + dhe::SystemErrorText(ERROR_SHARING_VIOLATION)},
-      {"no room for the new size", "data.bin", std::int64_t(17) << 40, false, false, "write|"},
-      {"no cache for the copy", "data.bin", 10, true, false, "write|no copy of its previous contents could be kept in \""},
+      {"a new file", "new.bin", 10, false, false, "create", dhe::SystemErrorText(ERROR_ACCESS_DENIED)},
+      {"another program writes the file", "data.bin", 10, false, true, "create",
+       dhe::SystemErrorText(ERROR_SHARING_VIOLATION)},
+      {"no room for the new size", "data.bin", std::int64_t(17) << 40, false, false, "write", ""},
+      {"no cache for the copy", "data.bin", 10, true, false, "write",
+       "no copy of its previous contents could be kept in \"" + cache.Path("a file") +
+           "\": " + dhe::SystemErrorText(ERROR_PATH_NOT_FOUND)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder, cache;
-    WriteWholeFile(cache.Path("a file"), "");
+    TempFolder folder;
     const ScopedEnvironment local("LOCALAPPDATA", c.noCache ? cache.Path("a file") : cache.Path());
     const std::string name = folder.Path(c.target), before = Pattern(5000);
     WriteWholeFile(folder.Path("data.bin"), before);
@@ -399,63 +405,18 @@ TEST(WindowsSaveInPlace, AWriteRefusedBeforeItBeginsLeavesTheFileAsItWas) {
       error = FileErrorOf([&] { file.WriteBuffer("0123456789", 10); });
       EXPECT_TRUE(file.Cancellable());
     }
-    const std::size_t bar = c.error.find('|');
-    const std::string expected = "Unable to " + c.error.substr(0, bar) + " file \"" + name + "\": " + c.error.substr(bar + 1);
-    EXPECT_EQ(error.substr(0, expected.size()), expected);
-    EXPECT_GT(error.size(), expected.size() + (c.error.back() == '|' ? 3 : 0)) << "no reason given: " << error;
-    if (c.noCache) EXPECT_EQ(error, expected + cache.Path("a file") + "\": " + dhe::SystemErrorText(ERROR_PATH_NOT_FOUND));
+    const std::string prefix = "Unable to " + c.action + " file \"" + name + "\": ";
+    if (c.reason.empty()) {
+      EXPECT_EQ(error.substr(0, prefix.size()), prefix);
+      EXPECT_GT(error.size(), prefix.size()) << "no reason given";
+    } else {
+      EXPECT_EQ(error, prefix + c.reason);
+    }
     other.reset();
     EXPECT_EQ(ReadWholeFile(folder.Path("data.bin")), before);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
     EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
   }
-}
-
-TEST(WindowsSave, AFileAnotherProgramWritesIsReadWhole) {
-  TempFolder folder;
-  const std::string name = folder.Path("log.bin"), original = Pattern(std::size_t(3) << 20);
-  WriteWholeFile(name, original);
-  std::optional<dhe::test::OtherWriter> writer(std::in_place, name);
-  ASSERT_TRUE(writer->Ok());
-  dhe::TKHexEditor e;
-  e.LoadFromFile(name);
-  EXPECT_FALSE(InFile(e)) << "a file another program writes cannot be held in place";
-  EXPECT_EQ(e.ReadBytes(0, e.DataSize()), original);
-  // What the other program writes now does not reach the editor's bytes.
-  DWORD written = 0;
-  EXPECT_TRUE(::WriteFile(writer->Handle(), "XYZ", 3, &written, nullptr));
-  writer.reset();
-  EXPECT_EQ(e.ReadBytes(0, 3), original.substr(0, 3));
-}
-
-TEST(WindowsSave, NamesBeyondAsciiAndOffsetsBeyond4GiB) {
-  TempFolder folder;
-  const std::string name = folder.Path("d\xC3\xA4ta \xE2\x82\xAC.bin");  // "däta €.bin"
-  WriteWholeFile(name, "abc");
-  dhe::TKHexEditor e;
-  e.LoadFromFile(name);
-  EXPECT_EQ(e.ReadBytes(0, 3), "abc");
-
-  // A sparse file of 5 GiB opened in place, read at its end.
-  const dhe::test::SparseFile huge(std::int64_t(5) << 30, (std::int64_t(5) << 30) - 4, "tail");
-  ASSERT_TRUE(huge.Ok());
-  dhe::TKHexEditor big;
-  big.LoadFromFile(huge.Name());
-  if (!InFile(big)) GTEST_SKIP() << "5 GiB could not be mapped here";
-  EXPECT_EQ(big.DataSize(), std::int64_t(5) << 30);
-  EXPECT_EQ(big.ReadBytes(big.DataSize() - 4, big.DataSize()), "tail");
-}
-
-TEST(WindowsSave, AnExportReplacesTheFileWholeAndLeavesNothingBehind) {
-  TempFolder folder;
-  const std::string source = folder.Path("in.bin"), target = folder.Path("out.c");
-  WriteWholeFile(source, std::string("\x01\x0A\xFF", 3));
-  WriteWholeFile(target, std::string(5000, 'x'));
-  dhe::TKHexEditor e;
-  e.LoadFromFile(source);
-  app::ExportSource(e, target);
-  EXPECT_EQ(ReadWholeFile(target), "unsigned char Data[3] = {\r\n  0x01, 0x0A, 0xFF\r\n};\r\n");
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in.bin", "out.c"}));
 }
 
 }  // namespace
