@@ -83,6 +83,7 @@ class TKFileWrite final : public TKStream {
   void KeepBackup(bool copy);
   std::string KeepInCache() const;
   [[noreturn]] void FailWriting(int error);
+  void RefuseAfterFailure() const;
   void PutBack() noexcept;
 
   TKWriteOptions options_;
@@ -99,6 +100,7 @@ class TKFileWrite final : public TKStream {
   bool keptIsBackup_ = false;
   bool kernelCopies_ = false;  // the system copies kept bytes itself (see CopyFromFile)
   bool overwriting_ = false;
+  bool failed_ = false;  // a write failed: the stream takes nothing more
   bool committed_ = false;
 };
 

@@ -249,6 +249,7 @@ void TKFileWrite::PutBack() noexcept {
 }
 
 void TKFileWrite::FailWriting(int error) {
+  failed_ = true;
   std::string text = Reason(error);
   if (overwriting_) {
     PutBack();
@@ -259,7 +260,12 @@ void TKFileWrite::FailWriting(int error) {
   throw FileError("write", shownName_, text);
 }
 
+void TKFileWrite::RefuseAfterFailure() const {
+  if (failed_) throw FileError("write", shownName_, "an earlier write to it failed");
+}
+
 void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
+  RefuseAfterFailure();
   if (inPlace_ && !overwriting_) StartInPlace();
   const auto* in = static_cast<const char*>(buffer);
   while (count > 0) {
@@ -273,6 +279,7 @@ void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
 }
 
 bool TKFileWrite::CopyFromFile(std::intptr_t source, std::int64_t offset, std::int64_t count) {
+  RefuseAfterFailure();
   if (source < 0) return false;
   // Starting lets the file's own bytes go, which may close the very file given here and unmap
   // the bytes the caller would write instead: they are looked up again after this returns.
@@ -298,7 +305,8 @@ void TKFileWrite::KeepBackup(bool copy) {
     if (S_ISREG(there.st_mode) && !MayWrite(backup)) BackupFailure(backup, shownName_, errno);
   }
   std::string temporary;
-  // A file with one name gets a second one for its old contents: nothing is copied.
+  // A file with one name gets a second one for its old contents: nothing is copied. (Only then:
+  // were the backup name already another name of the file, the rename onto it would do nothing.)
   if (old.st_nlink == 1 && !copy) {
     for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
       const std::string name = FreshName(backup, "bak");
@@ -331,6 +339,7 @@ void TKFileWrite::KeepBackup(bool copy) {
 }
 
 void TKFileWrite::Commit() {
+  RefuseAfterFailure();
   if (inPlace_) {
     if (!overwriting_) StartInPlace();
     if (::ftruncate(int(fd_), off_t(written_)) != 0) FailWriting(errno);

@@ -191,8 +191,6 @@ TKFileWrite::TKFileWrite(const std::string& fileName, TKWriteOptions options)
     // Devices and pipes are no place for a file's bytes ("NUL" has no attributes to show it).
     const THandle file(OpenForAttributes(target_));
     if (file.Ok() && ::GetFileType(file.Get()) != FILE_TYPE_DISK) throw FileError("create", shownName_, kNotRegular);
-    LARGE_INTEGER size{};
-    if (file.Ok() && ::GetFileSizeEx(file.Get(), &size)) previousSize_ = std::int64_t(size.QuadPart);
   }
   if (exists) {
     // An access list may refuse writing too. A file held without write sharing (by a tab of
@@ -396,8 +394,16 @@ void TKFileWrite::Commit() {
   if (exists && !options_.BackupSuffix.empty()) KeepBackup(false);
   const DWORD through = options_.Flush ? MOVEFILE_WRITE_THROUGH : 0;
   if (!(exists && ::ReplaceFileW(target.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) &&
-      !::MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | through))
-    throw FileError("create", shownName_, Reason(::GetLastError()));
+      !::MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
+    std::string reason = Reason(::GetLastError());
+    // ReplaceFileW may fail after it moved the target away: the new file is then the only
+    // one left with the bytes, and stays.
+    if (exists && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      reason += ". The new contents are kept in \"" + newName_ + "\"";
+      newName_.clear();
+    }
+    throw FileError("create", shownName_, reason);
+  }
   newName_.clear();
   committed_ = true;
   TellFileWritten(target_);

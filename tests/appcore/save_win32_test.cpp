@@ -75,9 +75,7 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
   return contents;
 }
 
-void SetReadOnly(const std::string& name, bool readOnly) {
-  ::SetFileAttributesW(dhe::WideText(name).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
-}
+void MakeWritable(const std::string& name) { ::SetFileAttributesW(dhe::WideText(name).c_str(), FILE_ATTRIBUTE_NORMAL); }
 
 bool HardLink(const std::string& name, const std::string& existing) {
   return ::CreateHardLinkW(dhe::WideText(name).c_str(), dhe::WideText(existing).c_str(), nullptr);
@@ -167,7 +165,7 @@ TEST(WindowsSave, TheBackupNameIsReplacedNeverWrittenThrough) {
     dhe::TKHexEditor e;
     Fill(e, "new");
     const std::string error = FileErrorOf([&] { app::SaveWithBackup(e, name); });
-    SetReadOnly(name + ".bak", false);
+    MakeWritable(name + ".bak");
     if (c.refusal.empty()) {
       EXPECT_EQ(error, "");
       // Nobody else's name: a later write through another name cannot change the backup.
