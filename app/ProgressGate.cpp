@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace {
 

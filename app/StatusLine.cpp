@@ -4,7 +4,7 @@
 #include <QStatusBar>
 
 #include "app/core/statustext.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace app {
 

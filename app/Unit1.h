@@ -10,13 +10,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "app/TemplatePanel.h"
 #include "app/core/findrequest.h"
 #include "app/core/filestamp.h"
 #include "app/core/savewithbackup.h"
 #include "app/core/structtemplate.h"
-#include "platform/ktypes.h"
+#include "platform/window/ktypes.h"
 
 class QAction;
 class QMenu;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "platform/headless/headlesshost.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/core/exportsource.h"
 #include "app/core/shellentry.h"
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 extern char** environ;
 

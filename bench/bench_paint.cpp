@@ -5,8 +5,8 @@
 
 #include "bench/paintscreen.h"
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
-#include "platform/kscreen.h"
+#include "editor/view/khexeditor.h"
+#include "platform/window/kscreen.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "platform/headless/headlesshost.h"
-#include "platform/kscreen.h"
+#include "platform/window/kscreen.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtscreen.h"
 

@@ -16,9 +16,9 @@
 #include "app/core/savewithbackup.h"
 #include "bench/paintscreen.h"
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "platform/headless/headlesshost.h"
-#include "platform/kscreen.h"
+#include "platform/window/kscreen.h"
 
 namespace {
 

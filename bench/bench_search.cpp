@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/ratio_main.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "platform/headless/recordingcanvas.h"
 
 namespace dhe::bench {

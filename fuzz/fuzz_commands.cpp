@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "platform/headless/headlesshost.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 namespace {
 

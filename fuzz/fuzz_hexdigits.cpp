@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace {
 

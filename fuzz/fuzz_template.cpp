@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/core/structtemplate.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/core/texttoint.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

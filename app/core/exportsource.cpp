@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/core/inifile.h"
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
-#include "platform/kfilewrite.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilewrite.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "app/core/filestamp.h"
-#include "platform/kwin32text.h"
+#include "platform/system/kwin32text.h"
 
 namespace app {
 

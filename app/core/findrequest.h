@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/keditcommon.h"
+#include "editor/view/keditcommon.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/kfilepath.h"
-#include "platform/kstream.h"
+#include "platform/system/kfilepath.h"
+#include "platform/system/kstream.h"
 
 namespace app {
 

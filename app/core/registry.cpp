@@ -6,7 +6,7 @@
 
 #include "app/core/inifile.h"
 #include "app/core/wholefile.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 // file-backed tree keeps it in a folder of the user's configuration.
 #pragma once
 
-#include "platform/kuserfolders.h"
+#include "platform/system/kuserfolders.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "platform/kerrors.h"
-#include "platform/kwin32text.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kwin32text.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/core/savewithbackup.h"
 
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
-#include "platform/kfilewrite.h"
-#include "platform/kuserfolders.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilewrite.h"
+#include "platform/system/kuserfolders.h"
 
 namespace app {
 

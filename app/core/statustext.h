@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 namespace app {
 

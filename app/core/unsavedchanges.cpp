@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace app {
 

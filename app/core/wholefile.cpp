@@ -1,7 +1,7 @@
 #include "app/core/wholefile.h"
 
-#include "platform/kerrors.h"
-#include "platform/kfilewrite.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilewrite.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kcontrolhost.h"
-#include "platform/kcustomcontrol.h"
+#include "platform/window/kcontrolhost.h"
+#include "platform/window/kcustomcontrol.h"
 
 namespace dhe {
 

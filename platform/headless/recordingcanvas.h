@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kcanvas.h"
+#include "platform/window/kcanvas.h"
 
 namespace dhe {
 

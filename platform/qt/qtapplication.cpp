@@ -6,9 +6,9 @@
 #include <exception>
 #include <new>
 
-#include "platform/kerrors.h"
-#include "platform/kfilemapping.h"
-#include "platform/kscreen.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilemapping.h"
+#include "platform/window/kscreen.h"
 #include "platform/qt/qtscreen.h"
 
 namespace dhe {

@@ -6,7 +6,7 @@
 #include <QRawFont>
 #include <QRect>
 
-#include "platform/kcanvas.h"
+#include "platform/window/kcanvas.h"
 
 class QPainter;
 

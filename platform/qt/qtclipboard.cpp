@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 namespace dhe {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kclipboard.h"
+#include "platform/window/kclipboard.h"
 
 namespace dhe {
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/kcustomcontrol.h"
+#include "platform/window/kcustomcontrol.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qttimerscheduler.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ktypes.h"
+#include "platform/window/ktypes.h"
 
 namespace dhe {
 

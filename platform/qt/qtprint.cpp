@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/kerrors.h"
-#include "platform/kfilewrite.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilewrite.h"
 #include "platform/qt/qtcanvas.h"
 
 namespace dhe {

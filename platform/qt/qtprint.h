@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/kcustomcontrol.h"
+#include "platform/window/kcustomcontrol.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-#include "platform/kscreen.h"
+#include "platform/window/kscreen.h"
 
 class QColor;
 

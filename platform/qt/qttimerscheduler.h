@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/ktimer.h"
+#include "platform/window/ktimer.h"
 
 namespace dhe {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "appfixture.h"
-#include "editor/keditcommon.h"
+#include "editor/view/keditcommon.h"
 
 namespace apptest {
 namespace {

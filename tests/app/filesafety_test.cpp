@@ -30,8 +30,8 @@
 
 #include "app/ProgressGate.h"
 #include "appfixture.h"
-#include "platform/kallocation.h"
-#include "platform/kfilemapping.h"
+#include "platform/system/kallocation.h"
+#include "platform/system/kfilemapping.h"
 #include "platform/qt/qtprint.h"
 
 namespace apptest {

@@ -14,7 +14,7 @@
 #include "app/Unit_Conf.h"
 #include "app/Unit_find.h"
 #include "appfixture.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "platform/qt/qtcontrolhost.h"
 
 namespace apptest {

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/kerrors.h"
-#include "platform/kscreen.h"
+#include "platform/system/kerrors.h"
+#include "platform/window/kscreen.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtcontrolhost.h"

@@ -10,7 +10,7 @@
 
 #include "app/TemplatePanel.h"
 #include "appfixture.h"
-#include "editor/keditcommon.h"
+#include "editor/view/keditcommon.h"
 
 namespace apptest {
 namespace {

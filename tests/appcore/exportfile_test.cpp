@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "app/core/exportsource.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "tempfolder.h"
 
 namespace app {

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "app/core/exportsource.h"
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
-#include "platform/kwin32text.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kwin32text.h"
 #include "support/immutable_win32.h"
 #include "tempfolder.h"
 

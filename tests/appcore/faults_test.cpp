@@ -11,8 +11,8 @@
 #include <iterator>
 
 #include "app/core/savewithbackup.h"
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
 #include "tempfolder.h"
 
 namespace app {

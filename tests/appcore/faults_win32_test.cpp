@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "app/core/savewithbackup.h"
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
-#include "platform/kwin32text.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kwin32text.h"
 #include "tempfolder.h"
 
 namespace {

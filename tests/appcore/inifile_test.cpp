@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/core/inifile.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "tempfolder.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/kwin32text.h"
+#include "platform/system/kwin32text.h"
 // The system's own words.
 static const std::string kIsAFolder = dhe::SystemErrorText(ERROR_DIRECTORY);
 #else

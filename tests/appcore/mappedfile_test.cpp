@@ -10,8 +10,8 @@
 
 #include "app/core/savewithbackup.h"
 #include "appcore/tempfolder.h"
-#include "editor/khexeditor.h"
-#include "platform/kfilemapping.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kfilemapping.h"
 
 namespace {
 

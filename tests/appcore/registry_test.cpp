@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/core/registry.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "tempfolder.h"
 
 namespace app {

@@ -9,8 +9,8 @@
 
 #include "app/core/registry_win32.h"
 #include "app/core/shellentry.h"
-#include "platform/kerrors.h"
-#include "platform/kwin32text.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kwin32text.h"
 
 namespace {
 

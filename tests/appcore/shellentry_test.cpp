@@ -8,7 +8,7 @@
 #include "app/core/registry.h"
 #include "app/core/desktoppublisher.h"
 #include "app/core/shellentry.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "tempfolder.h"
 
 namespace app {

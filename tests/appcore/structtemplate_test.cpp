@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/core/structtemplate.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "tempfolder.h"
 
 namespace app {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kfilepath.h"
+#include "platform/system/kfilepath.h"
 #include "support/tempfolder.h"
 
 namespace apptest {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/texttoint.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 
 namespace app {
 namespace {

@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/kwin32text.h"
+#include "platform/system/kwin32text.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

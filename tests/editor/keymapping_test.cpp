@@ -1,7 +1,7 @@
 // The key mapping: first binding whose key and whole shift set match.
 #include <gtest/gtest.h>
 
-#include "editor/keditcommon.h"
+#include "editor/view/keditcommon.h"
 
 namespace dhe {
 namespace {

@@ -2,7 +2,7 @@
 // and back for grids the default view never shows.
 #include <gtest/gtest.h>
 
-#include "editor/khexeditorlayout.h"
+#include "editor/view/khexeditorlayout.h"
 #include "support/viewfixture.h"
 
 namespace dhe::test {

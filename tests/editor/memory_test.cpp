@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
 #include "support/sparsefile.h"
 
 namespace dhe {

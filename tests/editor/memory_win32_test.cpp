@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/khexeditor.h"
-#include "platform/kerrors.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
 #include "support/otherwriter_win32.h"
 #include "support/sparsefile.h"
 

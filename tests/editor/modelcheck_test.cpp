@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/headless/headlesshost.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "support/editorfixture.h"
 #include "support/failingallocations.h"
 

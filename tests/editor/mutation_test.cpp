@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/headless/headlesshost.h"
-#include "platform/kerrors.h"
+#include "platform/system/kerrors.h"
 #include "support/editorfixture.h"
 #include "support/failingallocations.h"
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "editor/kbytesearch.h"
-#include "editor/kpiecesearch.h"
-#include "editor/kpiecetable.h"
+#include "editor/document/kbytesearch.h"
+#include "editor/document/kpiecesearch.h"
+#include "editor/document/kpiecetable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/headless/recordingcanvas.h"
-#include "platform/kscreen.h"
+#include "platform/window/kscreen.h"
 #include "support/editorfixture.h"
 
 namespace dhe::test {

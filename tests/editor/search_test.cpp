@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "editor/kbytesearch.h"
+#include "editor/document/kbytesearch.h"
 #include "platform/headless/headlesshost.h"
 #include "support/editorfixture.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/core/savewithbackup.h"
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 #include "platform/headless/headlesshost.h"
-#include "platform/kfilemapping.h"
-#include "platform/kfilepath.h"
+#include "platform/system/kfilemapping.h"
+#include "platform/system/kfilepath.h"
 #include "support/sparsefile.h"
 
 namespace dhe {

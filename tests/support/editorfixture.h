@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/khexeditor.h"
+#include "editor/view/khexeditor.h"
 
 namespace dhe::test {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "editor/kbyteblock.h"
+#include "editor/document/kbyteblock.h"
 
 namespace dhe::test {
 

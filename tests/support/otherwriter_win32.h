@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/kwin32text.h"
+#include "platform/system/kwin32text.h"
 
 namespace dhe::test {
 

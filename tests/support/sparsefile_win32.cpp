@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include "platform/kwin32text.h"
+#include "platform/system/kwin32text.h"
 #include "support/sparsefile.h"
 
 namespace dhe::test {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kerrors.h"
-#include "platform/kstream.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kstream.h"
 
 namespace dhe::test {
 

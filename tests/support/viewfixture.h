@@ -9,7 +9,7 @@
 
 #include "platform/headless/headlesshost.h"
 #include "platform/headless/recordingcanvas.h"
-#include "platform/kscreen.h"
+#include "platform/window/kscreen.h"
 #include "support/editorfixture.h"
 
 namespace dhe::test {

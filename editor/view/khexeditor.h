@@ -1,0 +1,398 @@
+// The hex editor control: one file's bytes in one block, the selection, the view, the commands.
+// All behaviour lives in TKCustomHexEditor; TKHexEditor only publishes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/document/kbyteblock.h"
+#include "editor/document/kpiecetable.h"
+#include "editor/view/keditcommon.h"
+#include "editor/document/khexeditorchanges.h"
+#include "editor/view/khexeditorcolors.h"
+#include "editor/view/khexeditorlayout.h"
+#include "editor/document/khexeditortypes.h"
+#include "platform/window/kcanvas.h"
+#include "platform/window/kcustomcontrol.h"
+#include "platform/system/kstream.h"
+#include "platform/window/ktimer.h"
+
+namespace dhe {
+
+enum TKHexEditorAddressMode : std::uint8_t { eamDec, eamHex };
+enum TKEditDisabledDrawStyle : std::uint8_t { eddBright, eddGrayed, eddNormal };
+
+using TKEditCharMapping = std::array<char, 256>;
+TKEditCharMapping DefaultCharMapping();
+
+// What DrawLines paints from.
+struct TKHexEditorPaintParams {
+  dhe::Canvas* Canvas = nullptr;
+  TKRect PaintRect;           // Left: x of column 0 before scrolling; Top: y of FirstLine; Bottom: end
+  std::int64_t FirstLine = 0;
+  std::int64_t LastLine = 0;  // inclusive
+  std::int32_t LeftChar = 0;
+  std::int32_t CharWidth = 0;
+  std::int32_t LineHeight = 0;
+  std::int32_t CharExtra = 0;
+  bool Printing = false;
+  bool ShowUnselected = false;  // printing: draw the text of bytes outside the selection
+  bool UseColor = false;        // printing: in colour, else in gray
+  bool PaintSelection = false;  // printing: paint the selection
+  bool CaretShown = false;      // screen: the system caret exists
+};
+
+// The address text of a line: prefix, then the value in AddressSize digits, reduced.
+std::string FormatAddress(const std::string& prefix, std::int32_t size, TKHexEditorAddressMode mode,
+                          std::int64_t value);
+
+// The selection as four texts.
+struct TKHexEditorSelText {
+  std::string AsBytes;       // the selected whole bytes, unchanged
+  std::string AsText;        // the same bytes through the character mapping
+  std::string AsDigits;      // upper-case hexadecimal digits at digit precision
+  std::string AsByteDigits;  // the selected whole bytes as two digits each
+};
+
+// The digit text of the range from start to finish at digit precision.
+std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start, TKHexEditorSelection finish);
+// The bytes from..to-1, through the mapping when one is given.
+std::string BytesToText(const std::uint8_t* buffer, std::int64_t from, std::int64_t to,
+                        const TKEditCharMapping* mapping = nullptr);
+
+// Flags of the control's state.
+enum TKHexEditorStateFlag : std::uint8_t {
+  elCaretCreated, elCaretUpdating, elMouseSelecting, elIgnoreNextChar, elModified, elOverwrite, elReadOnly,
+};
+
+class TKCustomHexEditor;
+class TKByteFinder;
+using TKNotifyEvent = std::function<void(TKCustomHexEditor& sender)>;
+using TKEditDropFilesEvent =
+    std::function<void(TKCustomHexEditor& sender, std::int32_t x, std::int32_t y, const std::vector<std::string>& files)>;
+using TKEditReplaceTextEvent = std::function<void(TKCustomHexEditor& sender, const std::string& textToFind,
+                                                  const std::string& textToReplace, TKEditReplaceAction& action)>;
+
+class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSource {
+ public:
+  TKCustomHexEditor();
+  ~TKCustomHexEditor() override;
+
+  // Copies the settings and the data of another editor.
+  virtual void Assign(const TKCustomHexEditor& source);
+
+  // ---- Data ----
+  void LoadFromFile(const std::string& fileName);
+  void LoadFromStream(TKStream& stream);
+  // Through a new file that takes the file's place once complete, or where none can, in place.
+  void SaveToFile(const std::string& fileName) const;
+  // Raises EKError, before and after writing, when bytes of a file were given up to another
+  // program's change.
+  void SaveToStream(TKStream& stream) const;
+  void Clear();
+  // The bytes as one block, put together when they lie in several pieces: for callers that
+  // want one block. Valid until the next change, or until a file the bytes lie in is let go.
+  TKDataBlock Data() const;
+  void SetData(TKDataBlock block);
+  std::int64_t DataSize() const { return bytes_.Size(); }
+  bool Empty() const { return !bytes_.Present(); }
+  // The bytes without putting them together: read a range, or visit it run by run.
+  const TKPieceTable& Bytes() const { return bytes_; }
+  std::string ReadBytes(std::int64_t from, std::int64_t to) const { return bytes_.ReadString(from, to); }
+  // Moves the bytes that still lie in a file (in any file, or in the named one) into memory, so
+  // that the file can be written. Raises EKOutOfMemory when the memory is not there.
+  void DetachFromFile(const std::string& fileName = {}) const;
+  // After the bytes were saved to a file: that file becomes their base, so the pieces shrink to
+  // one, while the history stays. False (nothing changes) when the file cannot be mapped or does
+  // not hold as many bytes.
+  bool AdoptSavedFile(const std::string& fileName);
+  // Put bytes in at a position (at the end when it is negative) with no undo record and no
+  // event. The history no longer fits the bytes afterwards, so both lists are emptied.
+  virtual void InsertData(std::int64_t at, TKDataBlock block);
+  virtual void InsertString(std::int64_t at, const std::string& text);
+
+  // ---- Selection ----
+  TKHexEditorSelection SelStart() const { return selStart_; }
+  void SetSelStart(TKHexEditorSelection value);
+  TKHexEditorSelection SelEnd() const { return selEnd_; }
+  void SetSelEnd(TKHexEditorSelection value);
+  TKHexEditorSelection SelLength() const;
+  TKHexEditorSelection SelectionStartOrdered() const;
+  TKHexEditorSelection SelectionEndOrdered() const;
+  TKHexEditorSelText SelText() const;
+  // The selection as upper-case digits at digit precision, as copying puts it on the clipboard.
+  std::string SelectionDigits() const;
+  virtual void ValidateSelection(TKHexEditorSelection& sel, TKHexEditorArea area) const;
+  bool SelectionValid(const TKHexEditorSelection& sel, TKHexEditorArea area) const;
+  TKHexEditorArea EditArea() const { return editArea_; }
+  void SetEditArea(TKHexEditorArea value);
+  virtual void ValidateEditArea();
+  // Both selection ends validated for the present edit area.
+  void KeepSelectionInArea();
+
+  // ---- State ----
+  bool Modified() const;
+  void SetModified(bool value);
+  bool ReadOnly() const { return HasState(elReadOnly); }
+  void SetReadOnly(bool value);
+  bool OverwriteMode() const { return HasState(elOverwrite); }
+  TKEditOptions Options() const { return options_; }
+  void SetOptions(TKEditOptions value);
+  bool HasOption(TKEditOption o) const { return (options_ & EditOptionBit(o)) != 0; }
+  std::int32_t UndoLimit() const { return undoList_->Limit(); }
+  void SetUndoLimit(std::int32_t value);
+  bool HasState(TKHexEditorStateFlag flag) const { return (states_ & (1u << flag)) != 0; }
+
+  TKHexEditorChangeList& UndoList() { return *undoList_; }
+  TKHexEditorChangeList& RedoList() { return *redoList_; }
+  const TKHexEditorChangeList& UndoList() const { return *undoList_; }
+  const TKHexEditorChangeList& RedoList() const { return *redoList_; }
+  TKEditKeyMapping& KeyMapping() { return *keyMapping_; }
+  TKHexEditorColors& Colors() { return *colors_; }
+  const TKHexEditorColors& Colors() const { return *colors_; }
+  void SetColors(const TKHexEditorColors& value);
+
+  // ---- Commands ----
+  // Runs a command through the common frame; false when it was disabled or declined. The
+  // argument is a TKPoint for the point commands, a std::int32_t for ecInsertChar, a
+  // std::string for ecInsertDigits and ecInsertString.
+  virtual bool ExecuteCommand(TKEditCommand command, void* argument = nullptr);
+  virtual bool CommandEnabled(TKEditCommand command) const;
+
+  // ---- View ----
+  const TKFontDesc& Font() const { return font_; }
+  void SetFont(const TKFontDesc& value);
+  TKCursor AddressCursor() const { return addressCursor_; }
+  void SetAddressCursor(TKCursor value);
+  TKHexEditorAddressMode AddressMode() const { return addressMode_; }
+  void SetAddressMode(TKHexEditorAddressMode value);
+  std::int32_t AddressOffset() const { return addressOffset_; }
+  void SetAddressOffset(std::int32_t value);
+  const std::string& AddressPrefix() const { return addressPrefix_; }
+  void SetAddressPrefix(const std::string& value);
+  std::int32_t AddressSize() const { return addressSize_; }
+  void SetAddressSize(std::int32_t value);
+  std::int32_t CharSpacing() const { return charSpacing_; }
+  void SetCharSpacing(std::int32_t value);
+  std::int32_t DigitGrouping() const { return digitGrouping_; }
+  void SetDigitGrouping(std::int32_t value);
+  TKEditDisabledDrawStyle DisabledDrawStyle() const { return disabledDrawStyle_; }
+  void SetDisabledDrawStyle(TKEditDisabledDrawStyle value);
+  TKHexEditorDrawStyles DrawStyles() const { return drawStyles_; }
+  void SetDrawStyles(TKHexEditorDrawStyles value);
+  bool HasDrawStyle(TKHexEditorDrawStyle s) const { return (drawStyles_ & DrawStyleBit(s)) != 0; }
+  std::int32_t LineHeightPercent() const { return lineHeightPercent_; }
+  void SetLineHeightPercent(std::int32_t value);
+  std::int32_t LineSize() const { return lineSize_; }
+  void SetLineSize(std::int32_t value);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle value);
+  std::uint32_t ScrollSpeed() const { return scrollSpeed_; }
+  void SetScrollSpeed(std::uint32_t value);
+  const TKEditCharMapping& CharMapping() const { return charMapping_; }
+  void SetCharMapping(const TKEditCharMapping& value);
+
+  std::int32_t CharWidth() const { return charWidth_; }
+  std::int32_t LineHeight() const { return lineHeight_; }
+  std::int32_t CharExtra() const { return charExtra_; }
+  std::int64_t TopLine() const { return topLine_; }
+  void SetTopLine(std::int64_t value);
+  std::int32_t LeftChar() const { return leftChar_; }
+
+  virtual void MeasureFont();
+  virtual void DrawLines(const TKHexEditorPaintParams& params);
+  virtual bool EditorFocused() const;
+  void Paint(Canvas& canvas) override;
+  // The geometry of the view as it stands.
+  TKHexEditorLayout Layout() const;
+  virtual void GetColumnWidths(TKHexEditorColumnWidths& widths) const;
+  TKHexEditorColumnWidths ColumnWidths() const;
+  std::int64_t LineCount() const;
+
+  // ---- Geometry, scrolling and the caret ----
+  virtual void PointToSelection(TKHexEditorSelection& sel, TKPoint point, bool keepArea, TKHexEditorArea& area) const;
+  virtual void SelectionToPoint(TKPoint& point, TKHexEditorSelection sel, TKHexEditorArea area) const;
+  virtual void MoveCaretToPoint(TKPoint point, bool clipToView);
+  virtual void ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal);
+  virtual void AdjustScrollBars();
+  virtual void UpdateCaret(bool recreate);
+  virtual void PlaceCaret();
+  virtual void HideCaretNow();
+  virtual std::int32_t VisibleLines() const;
+  virtual std::int32_t VisibleChars() const;
+  virtual TKRect CellsRect() const;
+  virtual std::int64_t MaxTopLine(std::int64_t totalLines = 0) const;
+  virtual std::int32_t MaxLeftChar(std::int32_t totalChars = 0) const;
+  virtual std::int32_t HorzPageBytes() const;
+  virtual void UpdateMouseCursor();
+  void FocusIfPossible();
+  // Moves the view as the code asks; `amount` is read by skByAmount only.
+  void ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::int64_t amount, bool update);
+  void ScrollBy(std::int64_t columns, std::int64_t lines, bool update);
+  // Lines that one step of the vertical bar stands for: more than one only where the lines
+  // outnumber the steps a bar carries. The thumb still reaches both ends.
+  std::int64_t LinesPerBarStep() const;
+  int LineToBar(std::int64_t line) const;
+  std::int64_t BarToLine(int pos) const;
+  bool CaretInView() const;
+
+  // ---- Printing ----
+  bool HasSelection() const override;
+  void MeasurePages(TKPrintMeasureData& data) override;
+  void PaintPage() override;
+
+  // ---- Events ----
+  TKNotifyEvent OnChange;
+  // Told now and then how far long work over the bytes (search, replace all, save) has come;
+  // returning false stops it, and the work then leaves everything as it was: a search reports
+  // eerCancelled, a save raises EKCancelled.
+  std::function<bool(std::int64_t done, std::int64_t total)> OnProgress;
+  // After the selection, the edit area or the insert mode changed (no edit needed).
+  TKNotifyEvent OnSelectionChange;
+  TKEditDropFilesEvent OnDropFiles;
+  TKEditReplaceTextEvent OnReplaceText;
+
+ protected:
+  // The step every selection change goes through.
+  void SelectionChanged(bool collapse, bool scroll);
+  // After the buffer is replaced: no history, new line count, selection kept in range, OnChange.
+  void BufferReplaced();
+  virtual void DoChange();
+  virtual void DoSelectionChange();
+
+  // The one path every change of bytes takes: the bytes change, then the undo list records
+  // what happened with the given kind (what undoing it does) and the position. Nothing changes
+  // when it fails; false when the range does not fit the data.
+  bool InsertRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
+  bool DeleteRecorded(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count);
+  bool OverwriteRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
+  // A caret record: the selection to come back to.
+  void AddUndoCaretPos(bool inserted = false);
+
+  void SetState(TKHexEditorStateFlag flag, bool on);
+
+  // Caret steps of the movement commands.
+  virtual void StepCaretBack();
+  virtual void StepCaretForward();
+
+  // Hooks of the window.
+  void KeyDown(std::uint16_t& key, TKShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+  void MouseDown(TKMouseButton button, TKShiftState shift, int x, int y) override;
+  void MouseMove(TKShiftState shift, int x, int y) override;
+  void MouseUp(TKMouseButton button, TKShiftState shift, int x, int y) override;
+  bool MouseWheel(TKShiftState shift, int delta, TKPoint pos) override;
+  void FocusGot() override;
+  void FocusLost() override;
+  void ScrollBarAction(TKScrollBarKind bar, TKScrollCode code, int pos) override;
+  void SetMouseCursorAt(int x, int y) override;
+  void SystemColorsChanged() override;
+  void WindowCreated() override;
+  void WindowDestroying() override;
+  void ClientSizeChanged() override;
+  void LateUpdate() override;
+  void EnabledChanged() override;
+
+ private:
+  // TKHexEditorChangeSource
+  TKHexEditorSelection ChangeSelStart() const override { return selStart_; }
+  TKHexEditorSelection ChangeSelEnd() const override { return selEnd_; }
+  TKHexEditorArea ChangeEditArea() const override { return editArea_; }
+
+  void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
+  // Raises EKError when any of the bytes were given up to another program's change of their file.
+  void RefuseLostBytes() const;
+  // The first line and the number of lines the print range covers.
+  void PrintLines(std::int64_t& first, std::int64_t& lines);
+  // The command itself, inside the common frame.
+  bool DispatchCommand(TKEditCommand command, void* argument);
+  // The commands of each concern; each returns the command's result.
+  bool ExecuteMovement(TKEditCommand command, void* argument);
+  bool ExecuteScroll(TKEditCommand command);
+  bool ExecuteEdit(TKEditCommand command, void* argument);
+  bool ExecuteClipboard(TKEditCommand command);
+  bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
+  bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
+                         std::int64_t pos);
+  // One scan for the search commands: a match, -1, or kScanCancelled when OnProgress said stop.
+  // Progress counts from origin, where the command's first scan began.
+  std::int64_t Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
+                    std::int64_t origin) const;
+  enum class TKByteOp : std::uint8_t { Insert, Erase, Overwrite };
+  bool ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
+                   std::int64_t count);
+  // After the bytes changed: spare memory back, scroll bars, repaint.
+  void BytesChanged();
+  // Undo and redo: one step of records from one list, applied without recording.
+  void Replay(bool undo);
+  void ReplayRecord(TKHexEditorChangeList& from, TKHexEditorChangeItem& item, bool undo);
+  void ApplyRecord(const TKHexEditorChangeItem& item);
+  void InsertChar(std::int32_t value);
+  bool InsertDigits(const std::string& text);
+  void ClearSelectedBytes();
+  void ClearSelection();
+  void DeleteRange(TKEditCommand command);
+  // After a deletion, makes the insertion point the start of what was deleted.
+  void CollapseToStart();
+  void ScrollTimerTick();
+  void UpdateDropFilesRegistration();
+
+  // The bytes, and the one block Data() put them together in.
+  TKPieceTable bytes_;
+  mutable TKByteBlock joined_;
+  mutable std::uint64_t joinedVersion_ = 0;
+
+  // Selection and state.
+  TKHexEditorSelection selStart_;
+  TKHexEditorSelection selEnd_;
+  TKHexEditorArea editArea_ = eaDigits;
+  std::uint32_t states_ = 0;
+  TKEditOptions options_ = EditOptionBit(eoGroupUndo);
+
+  // View.
+  TKFontDesc font_;
+  TKCursor addressCursor_ = crHandPoint;
+  TKHexEditorAddressMode addressMode_ = eamHex;
+  std::int32_t addressOffset_ = 0;
+  std::string addressPrefix_ = "0x";
+  std::int32_t addressSize_ = 8;
+  std::int32_t areaSpacing_ = 1;
+  std::int32_t charSpacing_ = 0;
+  std::int32_t digitGrouping_ = 2;
+  TKEditDisabledDrawStyle disabledDrawStyle_ = eddBright;
+  TKHexEditorDrawStyles drawStyles_ = kDefaultDrawStyles;
+  std::int32_t lineHeightPercent_ = 130;
+  std::int32_t lineSize_ = 16;
+  TScrollStyle scrollBars_ = ssBoth;
+  std::uint32_t scrollSpeed_ = 100;
+  TKEditCharMapping charMapping_;
+  std::int32_t charWidth_ = 6;
+  std::int32_t lineHeight_ = 8;
+  std::int32_t charExtra_ = 0;
+  std::int32_t fontEmHeight_ = 0;
+  std::int64_t topLine_ = 0;
+  std::int32_t leftChar_ = 0;
+  std::int32_t wheelAccumulator_ = 0;
+  std::int64_t scrollDeltaX_ = 0;
+  std::int64_t scrollDeltaY_ = 0;
+  bool scrollBarsBusy_ = false;
+
+  // Owned parts, released after the window.
+  std::unique_ptr<TKHexEditorColors> colors_;
+  std::unique_ptr<TKEditKeyMapping> keyMapping_;
+  std::unique_ptr<TKHexEditorChangeList> redoList_;
+  std::unique_ptr<TKHexEditorChangeList> undoList_;
+  TKTimer scrollTimer_;
+};
+
+// The published control.
+class TKHexEditor : public TKCustomHexEditor {
+ public:
+  using TKCustomHexEditor::TKCustomHexEditor;
+};
+
+}  // namespace dhe

@@ -1,0 +1,94 @@
+// The selection as text, and copy, cut and paste on the system clipboard.
+#include "editor/view/khexeditor.h"
+
+namespace dhe {
+
+std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start, TKHexEditorSelection finish) {
+  std::string result;
+  const std::int64_t length = (finish.Index - start.Index) * 2 - start.Digit + finish.Digit;
+  if (length <= 0) return result;
+  result.reserve(std::size_t(length));
+  for (std::int64_t i = start.Index; i <= finish.Index; ++i) {
+    const bool high = (i > start.Index || start.Digit < 1) && (i < finish.Index || finish.Digit > 0);
+    const bool low = (i > start.Index || start.Digit < 2) && (i < finish.Index || finish.Digit > 1);
+    // The byte at the finish is read only when one of its digits is written.
+    if (high) result += kHexDigitChars[buffer[i] >> 4];
+    if (low) result += kHexDigitChars[buffer[i] & 15];
+  }
+  return result;
+}
+
+std::string BytesToText(const std::uint8_t* buffer, std::int64_t from, std::int64_t to,
+                        const TKEditCharMapping* mapping) {
+  if (from >= to) return {};
+  std::string result(reinterpret_cast<const char*>(buffer + from), std::size_t(to - from));
+  if (mapping)
+    for (char& c : result) c = (*mapping)[std::uint8_t(c)];
+  return result;
+}
+
+TKHexEditorSelText TKCustomHexEditor::SelText() const {
+  TKHexEditorSelText t;
+  if (SelLength().Index < 1 || Empty()) return t;
+  const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
+  // The selected bytes, with the one whose high digit ends the selection.
+  const std::string read = bytes_.ReadString(s.Index, f.Index + 1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.data());
+  const std::int64_t n = f.Index - s.Index;
+  t.AsBytes = BytesToText(bytes, 0, n);
+  t.AsText = BytesToText(bytes, 0, n, &charMapping_);
+  t.AsDigits = BytesToDigits(bytes, {0, s.Digit}, {n, f.Digit});
+  t.AsByteDigits = BytesToDigits(bytes, {0, 0}, {n, 0});
+  return t;
+}
+
+std::string TKCustomHexEditor::SelectionDigits() const {
+  const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
+  const std::string read = bytes_.ReadString(s.Index, f.Index + 1);
+  return BytesToDigits(reinterpret_cast<const std::uint8_t*>(read.data()), {0, s.Digit}, {f.Index - s.Index, f.Digit});
+}
+
+bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
+  if (!HandleAllocated()) return false;  // the clipboard is reached through the window
+  TKClipboard& clipboard = Host()->Clipboard();
+  switch (command) {
+    case ecCopy:
+      clipboard.SetText(SelectionDigits());
+      return true;
+    case ecCut:
+      ExecuteCommand(ecCopy);
+      ExecuteCommand(ecClearSelection);
+      return true;
+    case ecPaste: {
+      const std::string text = clipboard.HasFormat() ? clipboard.Text() : std::string();
+      bytes_.PrepareInsert(std::int64_t(text.size()));
+      if (SelLength().Index > 0) {
+        ExecuteCommand(ecClearSelection);
+        CollapseToStart();
+      }
+      if (text.empty()) return true;
+      std::string argument = text;
+      if (editArea_ == eaDigits && ExecuteCommand(ecInsertDigits, &argument)) {
+        // The caret goes past what was pasted.
+        std::int64_t digits = 0;
+        for (const char c : text) digits += (c != ' ' && c != '\t') ? 1 : 0;
+        if (digits >= 2) {
+          selEnd_.Index += digits / 2;
+        } else if (++selEnd_.Digit == 2) {
+          ++selEnd_.Index;
+          selEnd_.Digit = 0;
+        }
+        SelectionChanged(true, true);
+        return true;
+      }
+      ExecuteCommand(ecInsertString, &argument);
+      selEnd_ = {selEnd_.Index + std::int64_t(text.size()), 0};
+      SelectionChanged(true, true);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace dhe

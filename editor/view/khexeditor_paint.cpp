@@ -1,0 +1,110 @@
+// Painting: the one routine that draws a range of lines on any canvas, and the screen paint.
+#include "editor/view/khexeditor_paint.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace dhe {
+
+namespace {
+
+// The colour scheme of a paint: the print options on paper, the enabled state on screen.
+TKHexEditorColorScheme PaintColorScheme(const TKCustomHexEditor& e, const TKHexEditorPaintParams& p) {
+  if (p.Printing) return p.UseColor ? ecsNormal : ecsGrayScale;
+  if (e.Enabled() || e.DisabledDrawStyle() == eddNormal) return ecsNormal;
+  return e.DisabledDrawStyle() == eddGrayed ? ecsGrayed : ecsBright;
+}
+
+TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHexEditorPaintParams& p,
+                                         const std::string& shown, std::int64_t shownFrom) {
+  const std::int32_t cw = p.CharWidth, lh = p.LineHeight;
+  const TKHexEditorSelection start = e.SelStart(), end = e.SelEnd();
+  const bool endFirst = start.Index > end.Index;
+  return TKHexEditorPaintContext{
+      .canvas = *p.Canvas,
+      .colors = e.Colors(),
+      .layout = e.Layout(),
+      .data = reinterpret_cast<const std::uint8_t*>(shown.data()),
+      .dataBase = shownFrom,
+      .dataSize = e.DataSize(),
+      .charMapping = e.CharMapping(),
+      .addressPrefix = e.AddressPrefix(),
+      .addressSize = e.AddressSize(),
+      .addressMode = e.AddressMode(),
+      .addressOffset = e.AddressOffset(),
+      .charWidth = cw,
+      .textDY = (lh - std::abs(p.Canvas->FontMetrics().EmHeight)) / 2,
+      .hLine = e.HasDrawStyle(edHorzLines) ? std::max(1, lh / 25) : 0,
+      .vLine = e.HasDrawStyle(edVertLines) ? std::max(1, cw / 20) : 0,
+      .sepLine = e.HasDrawStyle(edSeparators) ? std::max(1, cw / 20) : 0,
+      .selEnd = end,
+      .lower = endFirst ? end : start,
+      .higher = endFirst ? start : end,
+      .editArea = e.EditArea(),
+      .selPainted = !p.Printing || p.PaintSelection,
+      .selFocused = e.EditorFocused() || p.PaintSelection,
+      .inactiveCaret = !p.Printing && !p.CaretShown && e.HasDrawStyle(edInactiveCaret),
+      .printing = p.Printing,
+      .showUnselected = p.ShowUnselected,
+  };
+}
+
+}  // namespace
+
+bool TKCustomHexEditor::EditorFocused() const { return HandleAllocated() && Host()->FormActive(); }
+
+void TKCustomHexEditor::Paint(Canvas& canvas) {
+  ServiceFileChangeNotices();
+  canvas.SetFont(font_);
+  TKHexEditorPaintParams params;
+  params.Canvas = &canvas;
+  params.PaintRect = {0, 0, ClientWidth(), ClientHeight()};
+  params.FirstLine = topLine_;
+  params.LastLine = topLine_ + ClientHeight() / lineHeight_;  // with the partly visible line
+  params.LeftChar = leftChar_;
+  params.CharWidth = charWidth_;
+  params.LineHeight = lineHeight_;
+  params.CharExtra = charExtra_;
+  params.CaretShown = HasState(elCaretCreated);
+  if (params.CaretShown) {
+    HideCaretNow();
+    DrawLines(params);
+    PlaceCaret();
+  } else {
+    DrawLines(params);
+  }
+}
+
+void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
+  // With the extra spacing a string advances one cell per character, like the grid.
+  p.Canvas->SetCharExtra(p.CharExtra);
+  TKHexEditorColors& colors = *colors_;
+  const TKHexEditorColorScheme oldScheme = colors.ColorScheme();
+  colors.SetColorScheme(PaintColorScheme(*this, p));
+  colors.SetSingleBkGnd(HasDrawStyle(edSingleBkGnd));
+  // Only the bytes of the painted lines are read.
+  const std::int64_t ls = std::max(lineSize_, 1);
+  const std::int64_t shownFrom = std::max<std::int64_t>(p.FirstLine, 0) * ls;
+  const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, bytes_.Size() / ls + 1));
+  const std::string shown = bytes_.ReadString(shownFrom, (shownLast + 1) * ls);
+  const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom);
+
+  const TKRect clip = p.Printing ? p.PaintRect : p.Canvas->ClipBox();
+  const std::int32_t x0 = p.PaintRect.Left - p.LeftChar * p.CharWidth;
+  std::int32_t y = p.PaintRect.Top;
+  const std::int64_t last = std::min(c.layout.LineCount() - 1, p.LastLine);
+  for (std::int64_t k = p.FirstLine; k <= last; ++k, y += p.LineHeight) {
+    const TKPaintedLine line{k * c.LineSize(), y, y + p.LineHeight - c.hLine};
+    if (line.Top > clip.Bottom || line.Bottom < clip.Top) continue;  // wholly outside the clip box
+    std::int32_t x = x0;
+    if (HasDrawStyle(edAddress)) x = PaintAddressArea(c, line, x);
+    if (HasDrawStyle(edDigits)) x = PaintDigitsArea(c, line, x);
+    if (HasDrawStyle(edText)) PaintTextArea(c, line, x);
+  }
+  PaintBackgrounds(c, x0, y, p.PaintRect.Top, p.PaintRect.Bottom, {0, 0, ClientWidth(), ClientHeight()});
+  // The single background stays as this paint set it.
+  colors.SetColorScheme(oldScheme);
+}
+
+}  // namespace dhe

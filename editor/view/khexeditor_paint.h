@@ -1,0 +1,81 @@
+// The painters DrawLines calls: one per area of a line, and one for what lies below and beside
+// the lines. They draw from a context that DrawLines fills once per paint and know nothing
+// of the editor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/view/khexeditor.h"
+
+namespace dhe {
+
+// The colours of one cell: its glyphs, its background and the horizontal line under it.
+struct TKCellColors {
+  TKColor Text;
+  TKColor Background;
+  TKColor Line;
+};
+
+// The line being painted: its first byte and its cells' top and bottom (the horizontal line,
+// when drawn, lies from Bottom to Bottom + hLine).
+struct TKPaintedLine {
+  std::int64_t Start;
+  std::int32_t Top;
+  std::int32_t Bottom;
+};
+
+// Everything one paint reads, with the drawing steps the painters share.
+struct TKHexEditorPaintContext {
+  Canvas& canvas;
+  const TKHexEditorColors& colors;  // already in the paint's colour scheme
+  TKHexEditorLayout layout;
+  const std::uint8_t* data;  // the bytes of the painted lines, from dataBase on
+  std::int64_t dataBase;
+  std::int64_t dataSize;
+  const TKEditCharMapping& charMapping;
+  const std::string& addressPrefix;
+  std::int32_t addressSize;
+  TKHexEditorAddressMode addressMode;
+  std::int32_t addressOffset;
+
+  // The grid in pixels.
+  std::int32_t charWidth;
+  std::int32_t textDY;   // from a line's top to its glyphs' top
+  std::int32_t hLine;    // height of the horizontal lines, 0 without them
+  std::int32_t vLine;    // width of the lines between digit groups, 0 without them
+  std::int32_t sepLine;  // half the width of a separator, 0 without them
+
+  // The selection, its ends ordered by index (with equal indices the anchor is the lower).
+  TKHexEditorSelection selEnd;
+  TKHexEditorSelection lower;
+  TKHexEditorSelection higher;
+  TKHexEditorArea editArea;
+  bool selPainted;        // the selection is drawn at all
+  bool selFocused;        // the edit area shows focused selection colours
+  bool inactiveCaret;     // the caret position is marked in colour
+  bool printing;
+  bool showUnselected;    // printing: the glyphs of bytes outside the selection show
+
+  std::int32_t LineSize() const { return layout.Grid().LineSize; }
+  bool FocusedIn(TKHexEditorArea area) const { return selFocused && editArea == area; }
+  void Fill(TKColor color, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const;
+  TKCellColors CellColors(bool selected, bool caret, bool focusedArea, TKColor normalText, TKColor background) const;
+  // Fills a cell, then draws its glyphs one per cell with a clear brush, then the line under it.
+  void DrawCell(const TKCellColors& c, const TKRect& cell, const char* glyphs, int count) const;
+  // Spacing from left to right: its background, and under it the horizontal line when drawn.
+  void FillSpacing(TKColor background, TKColor lineColor, std::int32_t left, std::int32_t right,
+                   const TKPaintedLine& line) const;
+};
+
+// Each paints its area of one line from x and returns the x after it.
+std::int32_t PaintAddressArea(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x);
+std::int32_t PaintDigitsArea(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x);
+std::int32_t PaintTextArea(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x);
+
+// The area backgrounds from y down to bottom, the separators over the whole height from top,
+// and on screen the client area right of the areas.
+void PaintBackgrounds(const TKHexEditorPaintContext& c, std::int32_t x, std::int32_t y, std::int32_t top,
+                      std::int32_t bottom, const TKRect& client);
+
+}  // namespace dhe

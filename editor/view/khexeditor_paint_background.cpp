@@ -1,0 +1,35 @@
+// What lies below the last line and beside the areas: the area backgrounds, the separators
+// over the full height, and the rest of the client area.
+#include "editor/view/khexeditor_paint.h"
+
+namespace dhe {
+
+void PaintBackgrounds(const TKHexEditorPaintContext& c, std::int32_t x, std::int32_t y, std::int32_t top,
+                      std::int32_t bottom, const TKRect& client) {
+  const TKHexEditorLayout& l = c.layout;
+  const bool address = l.Draws(edAddress), digits = l.Draws(edDigits), text = l.Draws(edText);
+  const bool separators = l.Draws(edSeparators);
+  const std::int32_t cw = c.charWidth, sep = c.sepLine;
+  // A separator is centred on the boundary; the backgrounds next to it leave it room.
+  if (address) {
+    const std::int32_t width = l.AreaChars(eaAddress) * cw;
+    if (y < bottom) c.Fill(c.colors.Color(ciAddressBkGnd), x, y, x + width - (digits || text ? sep : 0), bottom);
+    x += width;
+    if (separators && (digits || text)) c.Fill(c.colors.Color(ciSeparators), x - sep, top, x + sep, bottom);
+  }
+  if (digits) {
+    const std::int32_t width = l.AreaChars(eaDigits) * cw;
+    if (y < bottom)
+      c.Fill(c.colors.Color(ciDigitBkGnd), x + (address ? sep : 0), y, x + width - (text ? sep : 0), bottom);
+    x += width;
+    if (separators && text) c.Fill(c.colors.Color(ciSeparators), x - sep, top, x + sep, bottom);
+  }
+  if (text) {
+    const std::int32_t width = l.AreaChars(eaText) * cw;
+    if (y < bottom) c.Fill(c.colors.Color(ciTextBkgnd), x + (address || digits ? sep : 0), y, x + width, bottom);
+    x += width;
+  }
+  if (!c.printing && client.Right > x) c.Fill(c.colors.Color(ciBkGnd), x, 0, client.Right, client.Bottom);
+}
+
+}  // namespace dhe

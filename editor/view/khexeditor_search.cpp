@@ -1,0 +1,228 @@
+// Finding and replacing bytes given as text or as hexadecimal digits.
+#include <algorithm>
+#include <vector>
+
+#include "editor/document/kbytesearch.h"
+#include "editor/document/kpiecesearch.h"
+#include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
+
+namespace dhe {
+
+namespace {
+
+// Where a scan starts and the limit of its candidates; forward scans take candidates below
+// Stop, backward ones at Stop and above.
+struct ScanRange {
+  std::int64_t pos;
+  std::int64_t stop;
+};
+
+ScanRange ForwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_t size, std::int64_t n) {
+  const std::int64_t stop = r.Has(esoInRange) ? r.SelEnd : size;
+  return {pos, std::min(stop, size - n + 1)};
+}
+
+ScanRange BackwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_t size, std::int64_t n) {
+  const std::int64_t stop = r.Has(esoInRange) ? r.SelStart : 0;
+  return {std::min(pos, size - n + 1), stop};
+}
+
+}  // namespace
+
+bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* record) {
+  if (!record) return false;
+  TKEditSearchData& r = *record;
+  const bool replace = command == ecReplace;
+  r.ErrorReason = eerNone;
+  std::string find = r.TextToFind;
+  std::string repl = r.TextToReplace;
+  TKEditReplaceAction action = eraYes;
+  const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
+  const bool first = r.Has(esoFirstSearch);
+
+  if (r.Has(esoInRange)) {
+    if (first) {
+      r.SelStart = s.Index;
+      r.SelEnd = f.Index;
+    } else {
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, bytes_.Size());
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, bytes_.Size());
+    }
+  }
+  if (first) r.Set(esoConverted, false);
+  if (r.Has(esoHexDigits)) {
+    std::string findBytes, replBytes;
+    if (!DigitsToBytes(find, findBytes)) {
+      r.ErrorReason = eerFindNotHex;
+    } else if (replace && !DigitsToBytes(repl, replBytes)) {
+      r.ErrorReason = eerReplaceNotHex;
+    } else {
+      find = r.TextToFind = findBytes;
+      if (replace) repl = r.TextToReplace = replBytes;
+      r.Set(esoHexDigits, false);
+      r.Set(esoConverted, true);
+    }
+  }
+
+  const std::int64_t n = std::int64_t(find.size());
+  const bool backward = r.Has(esoBackward);
+  const bool fromEnds = r.Has(esoWholeData) && first;
+  ScanRange range{};
+  if (r.ErrorReason == eerNone) {
+    if (!backward) {
+      range = ForwardLimit(r, fromEnds ? 0 : f.Index, bytes_.Size(), n);
+      if (r.Has(esoInRange) && first) range.pos = r.SelStart;
+      if (range.pos >= range.stop) r.ErrorReason = eerNoMatch;
+    } else {
+      std::int64_t pos = fromEnds ? bytes_.Size() : s.Index - 1;
+      if (r.Has(esoInRange) && first) pos = r.SelEnd;
+      range = BackwardLimit(r, pos, bytes_.Size(), n);
+      if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
+    }
+  }
+
+  bool found = false;
+  if (r.ErrorReason == eerNone && n < 1) r.ErrorReason = eerNoMatch;
+  if (r.ErrorReason == eerNone) {
+    const TKByteFinder finder(find, r.Has(esoCaseSensitive) || r.Has(esoConverted));
+    const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
+    // Replacing every match without a question builds the new bytes in one pass.
+    if (replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone) {
+      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(bytes_.Size() - 1, 0)));
+    } else {
+      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(bytes_.Size() - 1, 0));
+      const std::int64_t origin = pos;
+      for (;;) {
+        const std::int64_t q = Scan(finder, backward, pos, range.stop, origin);
+        if (q == kScanCancelled) {
+          r.ErrorReason = eerCancelled;
+          break;
+        }
+        if (q < 0) break;
+        found = true;
+        selStart_ = {q, 0};
+        selEnd_ = {q + n, 0};
+        if (!replace) break;
+        if (prompt) {
+          SelectionChanged(false, false);
+          if (!CaretInView()) ExecuteCommand(ecScrollCenter);
+          OnReplaceText(*this, find, repl, action);
+        } else {
+          action = eraYes;
+        }
+        if (action == eraCancel) break;
+        if (action == eraYes || action == eraAll) {
+          const bool done = repl.empty() ? ExecuteCommand(ecClearSelectedBytes) : ExecuteCommand(ecInsertString, &repl);
+          // A replacement the editor refused (no edit area) would be found again forever.
+          if (!done) break;
+          selEnd_ = {q + std::int64_t(repl.size()), 0};
+          AddUndoCaretPos(true);
+          if (action == eraAll) r.Set(esoReplaceAll, true);
+        }
+        if (!r.Has(esoReplaceAll)) break;
+        const bool replaced = action != eraNo;
+        if (!backward) {
+          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, bytes_.Size(), n);
+          if (range.pos >= range.stop) break;
+        } else {
+          range = BackwardLimit(r, q - 1, bytes_.Size(), n);
+          if (range.pos < range.stop) break;
+        }
+        pos = range.pos;
+      }
+    }
+    if (found) {
+      SelectionChanged(false, false);
+      if (!CaretInView()) ExecuteCommand(ecScrollCenter);
+    } else if (r.ErrorReason != eerCancelled) {
+      r.ErrorReason = eerNoMatch;
+    }
+  }
+  r.Set(esoFirstSearch, false);
+  return true;
+}
+
+std::int64_t TKCustomHexEditor::Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
+                                     std::int64_t origin) const {
+  // Progress counts from where the whole command began, over all it may scan.
+  TKScanProgress progress;
+  const std::int64_t total = std::max<std::int64_t>(backward ? origin - stop : stop - origin, 1);
+  const std::int64_t before = backward ? origin - pos : pos - origin;
+  if (OnProgress)
+    progress = [this, total, before](std::int64_t scanned) {
+      return OnProgress(std::clamp<std::int64_t>(before + scanned, 0, total), total);
+    };
+  return backward ? FindBackward(bytes_, finder, pos, stop, progress) : FindForward(bytes_, finder, pos, stop, progress);
+}
+
+bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinder& finder, const std::string& repl,
+                                          std::int64_t pos) {
+  // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
+  // The matches are found in the present bytes, the new sequence of pieces is built once, and the undo
+  // list gets the very records that replacing the matches one by one would leave.
+  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = bytes_.Size();
+  std::vector<std::int64_t> matches;
+  std::int64_t delta = 0;
+  const std::int64_t origin = pos;
+  for (;;) {
+    // The range end of the record stays put while the bytes before it shift.
+    const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
+    if (pos >= stop) break;
+    const std::int64_t q = Scan(finder, false, pos, stop, origin);
+    if (q == kScanCancelled) {
+      r.ErrorReason = eerCancelled;
+      return false;
+    }
+    if (q < 0) break;
+    matches.push_back(q);
+    delta += len - n;
+    pos = q + n;
+  }
+  if (matches.empty()) return false;
+
+  // Everything that needs memory comes first: the new pieces, the pieces each record keeps and
+  // room for the records. Nothing has changed when one of them fails.
+  const TKPieceList replPieces = bytes_.Append(reinterpret_cast<const std::uint8_t*>(repl.data()), len);
+  std::vector<TKPiece> pieces;
+  std::vector<TKChangeBytes> matched;
+  matched.reserve(matches.size());
+  std::int64_t from = 0;
+  const auto keep = [&pieces](const TKPieceList& list) {
+    pieces.insert(pieces.end(), list.Pieces.begin(), list.Pieces.end());
+  };
+  for (const std::int64_t q : matches) {
+    keep(bytes_.Slice(from, q - from));
+    keep(replPieces);
+    matched.emplace_back(bytes_.Slice(q, n));
+    from = q + n;
+  }
+  keep(bytes_.Slice(from, size - from));
+  TKPieceTable::Snapshot replaced = TKPieceTable::FromPieces(std::move(pieces));
+  const TKChangeBytes replBytes(replPieces);
+  undoList_->Reserve(std::int32_t(std::min<std::size_t>(matches.size() * (len > 0 ? 3 : 2), 0x7FFFFFFF)));
+
+  // Then the new bytes, and the records, each with the selection it would have been made with.
+  bytes_.Restore(std::move(replaced));
+  delta = 0;
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const std::int64_t p = matches[i] + delta;
+    selStart_ = {p, 0};
+    selEnd_ = {p + n, 0};
+    if (len > 0) {
+      TKChangeGroup group(*undoList_, ckInsertBytes);
+      undoList_->AddChange(ckInsertBytes, matched[i], true, p);
+      selEnd_ = {p, 0};
+      undoList_->AddChange(ckDeleteBytes, replBytes, true, p);
+    } else {
+      undoList_->AddChange(ckInsertBytes, matched[i], true, p);
+    }
+    selEnd_ = {p + len, 0};
+    AddUndoCaretPos(true);
+    delta += len - n;
+  }
+  BytesChanged();
+  return true;
+}
+
+}  // namespace dhe

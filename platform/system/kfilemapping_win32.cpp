@@ -1,0 +1,168 @@
+// Mappings on Windows: the file is opened without write sharing, so no other program can write
+// or truncate it while it is mapped. Nothing ever has to be let go at another program's request;
+// the program itself lets a file go before it writes or replaces it.
+// The view is read-only: the stores never write their bytes, and a copy-on-write view would be
+// charged against the commit limit for its whole size, so a file larger than memory and page file
+// together could not be opened in place.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "platform/system/kallocation.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilemapping.h"
+#include "platform/system/kuserfolders.h"
+#include "platform/system/kwin32text.h"
+
+namespace dhe {
+
+namespace {
+
+std::vector<TKFileMapping*>& Mappings() {
+  static std::vector<TKFileMapping*> all;
+  return all;
+}
+
+HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+
+// The volume and index that name a file whatever its path.
+bool FileIdentity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+  return ::GetFileInformationByHandle(file, &info) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<TKFileMapping> TKFileMapping::Open(const std::string& fileName) {
+  const HANDLE file = ::CreateFileW(WideText(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart <= 0) {
+    ::CloseHandle(file);
+    return nullptr;
+  }
+  const HANDLE section = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  void* view = section ? ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  if (!view) {
+    if (section) ::CloseHandle(section);
+    ::CloseHandle(file);
+    return nullptr;
+  }
+  std::unique_ptr<TKFileMapping> mapping(new TKFileMapping);
+  mapping->fileName_ = fileName;
+  mapping->fd_ = reinterpret_cast<std::intptr_t>(file);
+  mapping->held_ = true;
+  mapping->section_ = section;
+  mapping->mapped_ = view;
+  mapping->bytes_ = static_cast<const std::uint8_t*>(view);
+  mapping->size_ = std::int64_t(size.QuadPart);
+  Mappings().push_back(mapping.get());
+  return mapping;
+}
+
+TKFileMapping::~TKFileMapping() {
+  auto& all = Mappings();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  if (mapped_) ::UnmapViewOfFile(mapped_);
+  if (section_) ::CloseHandle(section_);
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+}
+
+// The program's own copy: a file in the user's cache that goes when it is closed, mapped as
+// the user's file was. Nobody else may open it meanwhile.
+bool TKFileMapping::DetachToDisk() {
+  const std::string folder = ProgramCacheFolder();
+  if (folder.empty()) return false;
+  static std::mt19937_64 random{std::random_device{}()};
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && copy == INVALID_HANDLE_VALUE; ++attempt) {
+    const std::string name = folder + "/held-" + std::to_string(random() % 1000000000000ULL);
+    copy = ::CreateFileW(WideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (copy == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (copy == INVALID_HANDLE_VALUE) return false;
+  bool written = true;
+  for (std::int64_t done = 0; written && done < size_;) {
+    DWORD n = 0;
+    const auto part = DWORD(std::min<std::int64_t>(size_ - done, std::int64_t(1) << 30));
+    written = ::WriteFile(copy, bytes_ + done, part, &n, nullptr) && n == part;
+    done += n;
+  }
+  const HANDLE section = written ? ::CreateFileMappingW(copy, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+  void* view = section ? ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  if (!view) {
+    if (section) ::CloseHandle(section);
+    ::CloseHandle(copy);
+    return false;
+  }
+  ::UnmapViewOfFile(mapped_);
+  ::CloseHandle(section_);
+  ::CloseHandle(Handle(fd_));
+  mapped_ = view;
+  section_ = section;
+  bytes_ = static_cast<const std::uint8_t*>(view);
+  fd_ = reinterpret_cast<std::intptr_t>(copy);
+  held_ = false;
+  return true;
+}
+
+void TKFileMapping::Detach() {
+  if (!held_) return;
+  std::unique_ptr<std::uint8_t[]> copy;
+  if (AllocationAllowed(std::size_t(size_))) copy.reset(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
+  if (copy) {
+    std::memcpy(copy.get(), mapped_, std::size_t(size_));
+    copy_ = std::move(copy);
+    bytes_ = copy_.get();
+    ::UnmapViewOfFile(mapped_);
+    mapped_ = nullptr;
+    ::CloseHandle(section_);
+    section_ = nullptr;
+    ::CloseHandle(Handle(fd_));
+    fd_ = -1;
+    held_ = false;
+  } else if (!DetachToDisk()) {
+    throw EKOutOfMemory();
+  }
+  if (OnMoved) OnMoved();
+}
+
+bool TKFileMapping::IsFile(const std::string& fileName) const {
+  if (!held_) return false;
+  // Opened for no access at all, so that even a file held without sharing can be asked.
+  const HANDLE named = ::CreateFileW(WideText(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION mine{}, theirs{};
+  const bool same = FileIdentity(Handle(fd_), mine) && FileIdentity(named, theirs) &&
+                    mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                    mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
+}
+
+bool TKFileMapping::ChangeAnnounced() const { return false; }
+
+void ServiceFileChangeNotices() {}
+
+void DetachMappingsOf(const std::string& fileName) {
+  const std::vector<TKFileMapping*> all = Mappings();
+  for (TKFileMapping* m : all)
+    if (std::find(Mappings().begin(), Mappings().end(), m) != Mappings().end() && m->IsFile(fileName)) m->Detach();
+}
+
+int FileChangeNoticeHandle() { return -1; }
+
+// Nothing waits here: no other program may write a held file at all.
+int FileNoticeDelayMs() { return -1; }
+
+void SetGiveUpDelay(std::chrono::milliseconds) {}
+
+void SetFileHoldMessageHandler(std::function<void(const std::string&)>) {}
+
+}  // namespace dhe

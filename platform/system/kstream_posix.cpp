@@ -1,0 +1,84 @@
+#include "platform/system/kstream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/system/kerrors.h"
+
+namespace dhe {
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
+
+}  // namespace
+
+TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
+  (void)mode;  // reading is the only mode
+  // Without waiting: a named pipe with no writer would block the open for ever.
+  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) Fail("open", errno);
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) FailAndClose("open", errno);
+  if (S_ISDIR(st.st_mode)) FailAndClose("open", EISDIR);
+  if (!S_ISREG(st.st_mode)) FailNotRegular("open");
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+void TKFileStream::FailAndClose(const char* what, int error) {
+  ::close(fd_);
+  fd_ = -1;
+  Fail(what, error);
+}
+
+void TKFileStream::FailNotRegular(const char* what) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  throw FileError(what, fileName_, "it is not a regular file (a pipe, a device or a socket)");
+}
+
+TKFileStream::~TKFileStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TKFileStream::Fail(const char* what, int error) const {
+  throw FileError(what, fileName_, Reason(error));
+}
+
+std::int64_t TKFileStream::Size() const {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) Fail("read", errno);
+  if (S_ISREG(st.st_mode)) return std::int64_t(st.st_size);
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  ::lseek(fd_, position_, SEEK_SET);
+  return end < 0 ? 0 : std::int64_t(end);
+}
+
+void TKFileStream::Seek(std::int64_t position) {
+  if (::lseek(fd_, off_t(position), SEEK_SET) < 0) Fail("read", errno);
+  position_ = position;
+}
+
+void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t n = ::read(fd_, out, size_t(std::min(count, kMaxTransfer)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("read", errno);
+    }
+    if (n == 0) throw FileError("read", fileName_, "the file ended early");
+    out += n;
+    count -= n;
+    position_ += n;
+  }
+}
+
+}  // namespace dhe

@@ -1,0 +1,79 @@
+// Reading files through Win32 handles: names in UTF-16, 64-bit offsets.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/system/kerrors.h"
+#include "platform/system/kstream.h"
+#include "platform/system/kwin32text.h"
+
+namespace dhe {
+
+namespace {
+
+constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
+
+HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+
+}  // namespace
+
+TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
+  (void)mode;  // reading is the only mode
+  const std::wstring name = WideText(fileName);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail("open", ERROR_DIRECTORY);
+  // Another program may be writing the file (a log, say): it can still be read, whole. Only a
+  // file held in place refuses writers.
+  fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", int(::GetLastError()));
+  if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
+}
+
+void TKFileStream::FailAndClose(const char* what, int error) {
+  ::CloseHandle(Handle(fd_));
+  fd_ = -1;
+  Fail(what, error);
+}
+
+void TKFileStream::FailNotRegular(const char* what) {
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  fd_ = -1;
+  throw FileError(what, fileName_, "it is not a regular file (a pipe, a device or a socket)");
+}
+
+TKFileStream::~TKFileStream() {
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+}
+
+void TKFileStream::Fail(const char* what, int error) const {
+  throw FileError(what, fileName_, SystemErrorText(DWORD(error)));
+}
+
+std::int64_t TKFileStream::Size() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(Handle(fd_), &size)) Fail("read", int(::GetLastError()));
+  return std::int64_t(size.QuadPart);
+}
+
+void TKFileStream::Seek(std::int64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = position;
+  if (!::SetFilePointerEx(Handle(fd_), to, nullptr, FILE_BEGIN)) Fail("read", int(::GetLastError()));
+  position_ = position;
+}
+
+void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    DWORD n = 0;
+    if (!::ReadFile(Handle(fd_), out, DWORD(std::min(count, kMaxTransfer)), &n, nullptr))
+      Fail("read", int(::GetLastError()));
+    if (n == 0) throw FileError("read", fileName_, "the file ended early");
+    out += n;
+    count -= n;
+    position_ += n;
+  }
+}
+
+}  // namespace dhe
