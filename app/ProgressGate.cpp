@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "editor/view/khexeditor.h"
+#include "editor/document/khexdocument.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ void TProgressGate::SetThresholds(std::int64_t bytes, int ms) {
   delayMs = ms;
 }
 
-TProgressGate::TProgressGate(dhe::TKCustomHexEditor& editor, QWidget* parent, const std::string& label)
-    : editor_(editor), parent_(parent), label_(QString::fromStdString(label)) {
+TProgressGate::TProgressGate(dhe::TKHexDocument& document, QWidget* parent, const std::string& label)
+    : document_(document), parent_(parent), label_(QString::fromStdString(label)) {
   started_.start();
-  editor_.OnProgress = [this](std::int64_t done, std::int64_t total) { return Tell(done, total); };
+  document_.OnProgress = [this](std::int64_t done, std::int64_t total) { return Tell(done, total); };
 }
 
-TProgressGate::~TProgressGate() { editor_.OnProgress = nullptr; }
+TProgressGate::~TProgressGate() { document_.OnProgress = nullptr; }
 
 void TProgressGate::RefuseCancel() {
   cancellable_ = false;

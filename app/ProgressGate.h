@@ -1,4 +1,4 @@
-// Long work over the bytes of an editor shows how far it has come, once it has taken half a
+// Long work over the bytes of a document shows how far it has come, once it has taken half a
 // second over at least about 100 MiB, in a dialog whose Cancel (or Escape) stops it.
 #pragma once
 
@@ -11,13 +11,13 @@
 #include <string>
 
 namespace dhe {
-class TKCustomHexEditor;
+class TKHexDocument;
 }
 
 class TProgressGate {
  public:
-  // Tells the editor's OnProgress to this gate for the life of the gate.
-  TProgressGate(dhe::TKCustomHexEditor& editor, QWidget* parent, const std::string& label);
+  // Tells the document's OnProgress to this gate for the life of the gate.
+  TProgressGate(dhe::TKHexDocument& document, QWidget* parent, const std::string& label);
   ~TProgressGate();
   TProgressGate(const TProgressGate&) = delete;
   TProgressGate& operator=(const TProgressGate&) = delete;
@@ -31,7 +31,7 @@ class TProgressGate {
   static void SetThresholds(std::int64_t minimumBytes, int delayMs);
 
  private:
-  dhe::TKCustomHexEditor& editor_;
+  dhe::TKHexDocument& document_;
   QWidget* parent_;
   QString label_;
   QElapsedTimer started_;

@@ -42,7 +42,7 @@ void TStatusLine::ShowEditor(const dhe::TKCustomHexEditor* editor) {
     for (QLabel* part : {Offset, Selection, Size, Mode}) SetPart(part, {});
     return;
   }
-  SetPart(Offset, OffsetStatus(*editor));
+  SetPart(Offset, OffsetStatus(editor->AddressPrefix(), editor->AddressSize(), editor->AddressMode(), editor->SelEnd().Index));
   SetPart(Selection, SelectionStatus(SelectedBytes(editor->SelStart(), editor->SelEnd())));
   SetPart(Size, SizeStatus(editor->DataSize()));
   SetPart(Mode, ModeStatus(editor->OverwriteMode()));

@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include "app/DocumentView.h"
 #include "app/ModalInteraction.h"
 #include "app/ProgressGate.h"
 #include "app/Program.h"
@@ -344,12 +345,20 @@ void TForm1::OpenFile(const std::string& fileName) {
   auto page = std::make_unique<QWidget>();
   auto* fill = new QVBoxLayout(page.get());
   fill->setContentsMargins(0, 0, 0, 0);
-  auto* host = new dhe::TQtControlHost(std::make_unique<TKHexEditor>(), page.get());
+  auto view = std::make_unique<TKHexEditor>();
+  TKHexEditor& editor = *view;
+  auto* host = new dhe::TQtControlHost(std::move(view), page.get());
   fill->addWidget(host);
-  auto& editor = static_cast<TKHexEditor&>(host->Control());
   editor.LoadFromFile(fileName);
   editor.FileName = fileName;
-  editor.Stamp = StampOf(fileName);
+  auto document = std::make_unique<TOpenDocument>();
+  document->Document = editor.SharedDocument();
+  document->FileName = fileName;
+  document->Stamp = StampOf(fileName);
+  document->Page = page.get();
+  document->Host = host;
+  document->Views = {&editor};
+  documents_.push_back(std::move(document));
   host->SetPopupMenu(PopupMenu1);
   // Saving marks the saved state instead of forgetting how the bytes came to be.
   editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
@@ -359,18 +368,28 @@ void TForm1::OpenFile(const std::string& fileName) {
   FocusActiveEditor();
 }
 
-dhe::TQtControlHost* TForm1::HostOfPage(QWidget* page) const {
+TOpenDocument* TForm1::DocumentOfPage(QWidget* page) const {
   if (!page) return nullptr;
-  for (QObject* child : page->children()) {
-    auto* host = qobject_cast<dhe::TQtControlHost*>(child);
-    if (host && dynamic_cast<TKHexEditor*>(&host->Control())) return host;
-  }
+  for (const auto& document : documents_)
+    if (document->Page == page) return document.get();
   return nullptr;
 }
 
+TOpenDocument* TForm1::DocumentOfView(const TKHexEditor& editor) const {
+  for (const auto& document : documents_)
+    if (std::find(document->Views.begin(), document->Views.end(), &editor) != document->Views.end())
+      return document.get();
+  return nullptr;
+}
+
+dhe::TQtControlHost* TForm1::HostOfPage(QWidget* page) const {
+  const TOpenDocument* document = DocumentOfPage(page);
+  return document ? document->Host : nullptr;
+}
+
 TKHexEditor* TForm1::EditorOfPage(QWidget* page) const {
-  const dhe::TQtControlHost* host = HostOfPage(page);
-  return host ? static_cast<TKHexEditor*>(&host->Control()) : nullptr;
+  const TOpenDocument* document = DocumentOfPage(page);
+  return document ? document->Views.front() : nullptr;
 }
 
 TKHexEditor* TForm1::ActiveEditor() const { return EditorOfPage(PC->currentWidget()); }
@@ -394,6 +413,7 @@ void TForm1::CloseTab(int index) {
   }
   if (page == PC->currentWidget()) TemplateRefresh->stop();
   delete HostOfPage(page);
+  std::erase_if(documents_, [page](const auto& document) { return document->Page == page; });
   PC->removeTab(index);
   delete page;
 }
@@ -413,7 +433,7 @@ void TForm1::GoToOffset(std::int64_t offset) {
   editor->SetTopLine(offset / editor->LineSize());
 }
 
-bool TForm1::Changed(const TKHexEditor& editor) { return HasUnsavedChanges(editor); }
+bool TForm1::Changed(const TKHexEditor& editor) { return HasUnsavedChanges(editor.Document()); }
 
 bool TForm1::AskSaveChanges(TKHexEditor& editor) {
   const std::string title = "\"" + editor.FileName + "\" was changed.";
@@ -426,20 +446,21 @@ bool TForm1::AskSaveChanges(TKHexEditor& editor) {
 }
 
 bool TForm1::SaveWithBackup(TKHexEditor& editor) {
+  TOpenDocument& document = *DocumentOfView(editor);
   // Another program's changes are not overwritten without asking.
-  if (StampOf(editor.FileName) != editor.Stamp) {
+  if (StampOf(document.FileName) != document.Stamp) {
     const std::string title = "\"" + editor.FileName + "\" was changed on disk.";
     const std::string text = "Another program changed or removed the file since it was opened or saved here. "
                              "Overwrite it with the bytes shown?";
     if (modal_.AskYesNoCancel(this, title, text) != TModalAnswer::Yes) return false;
   }
   {
-    TProgressGate progress(editor, this, "Saving...");
-    app::SaveWithBackup(editor, editor.FileName, SaveHooks(progress));
+    TProgressGate progress(*document.Document, this, "Saving...");
+    app::SaveWithBackup(*document.Document, document.FileName, SaveHooks(progress));
   }
   // The saved file is the new base of the bytes; the previous one stays for the history.
-  editor.AdoptSavedFile(editor.FileName);
-  editor.Stamp = StampOf(editor.FileName);
+  document.Document->AdoptSavedFile(document.FileName);
+  document.Stamp = StampOf(document.FileName);
   editor.SetModified(false);
   UpdateTabCaption(editor);
   return true;
@@ -456,19 +477,18 @@ TSaveHooks TForm1::SaveHooks(TProgressGate& progress) {
 
 void TForm1::FileWritten(const std::string& target) {
   const TFileStamp written = StampOf(target);
-  for (int i = 0; i < PC->count(); ++i) {
-    TKHexEditor* editor = EditorOfPage(PC->widget(i));
-    if (!editor || editor->FileName.empty()) continue;
-    const TFileStamp now = StampOf(editor->FileName);
-    if (now.Exists && now.Device == written.Device && now.Inode == written.Inode) editor->Stamp = now;
+  for (const auto& document : documents_) {
+    if (document->FileName.empty()) continue;
+    const TFileStamp now = StampOf(document->FileName);
+    if (now.Exists && now.Device == written.Device && now.Inode == written.Inode) document->Stamp = now;
   }
 }
 
 void TForm1::NoticeChangeOnDisk() {
-  TKHexEditor* editor = ActiveEditor();
-  if (!editor || editor->FileName.empty()) return;
-  const TFileStamp now = StampOf(editor->FileName);
-  if (now == editor->Stamp || now == toldStamp_) return;
+  const TOpenDocument* document = DocumentOfPage(PC->currentWidget());
+  if (!document || document->FileName.empty()) return;
+  const TFileStamp now = StampOf(document->FileName);
+  if (now == document->Stamp || now == toldStamp_) return;
   toldStamp_ = now;
   StatusLine->SetNotice(now.Exists ? "Changed on disk by another program" : "Removed from disk by another program");
 }
@@ -552,7 +572,7 @@ void TForm1::FindAgain(TFindDirection direction) {
 
 bool TForm1::Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction) {
   dhe::TKEditSearchData data = SearchData(request, direction);
-  TProgressGate progress(editor, this, "Searching...");
+  TProgressGate progress(editor.Document(), this, "Searching...");
   const bool ran = editor.ExecuteCommand(dhe::ecSearch, &data);
   const std::string notice = SearchNotice(data, ran);
   StatusLine->SetNotice(notice);
@@ -572,8 +592,8 @@ void TForm1::SpeedButton2Click() {
   if (!name) return;
   // A new file takes the old one's place only once it is complete: the file the bytes come from
   // may be the very one written.
-  TProgressGate progress(*editor, this, "Saving...");
-  app::SaveCopy(*editor, *name, SaveHooks(progress));
+  TProgressGate progress(editor->Document(), this, "Saving...");
+  app::SaveCopy(editor->Document(), *name, SaveHooks(progress));
 }
 
 void TForm1::SpeedButton15Click() {
@@ -581,8 +601,8 @@ void TForm1::SpeedButton15Click() {
   if (!editor) return;
   const std::optional<std::string> name = modal_.ExportFileName(this);
   if (!name) return;
-  TProgressGate progress(*editor, this, "Exporting...");
-  ExportSource(*editor, *name);
+  TProgressGate progress(editor->Document(), this, "Exporting...");
+  ExportSource(editor->Document(), *name);
 }
 
 void TForm1::SpeedButton11Click() {
@@ -627,8 +647,10 @@ void TForm1::SpeedButton8Click() { ShowModeless(AboutDlg()); }
 // ---- The editors' context menu ----
 
 TKHexEditor* TForm1::PopupEditor() const {
-  auto* host = qobject_cast<dhe::TQtControlHost*>(PopupMenu1->property("PopupComponent").value<QObject*>());
-  return host ? dynamic_cast<TKHexEditor*>(&host->Control()) : nullptr;
+  const QObject* host = PopupMenu1->property("PopupComponent").value<QObject*>();
+  for (const auto& document : documents_)
+    if (document->Host == host) return document->Views.front();
+  return nullptr;
 }
 
 void TForm1::MenuItem1Click() {

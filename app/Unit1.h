@@ -5,12 +5,13 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "editor/view/khexeditor.h"
+#include "app/OpenDocument.h"
 #include "app/TemplatePanel.h"
 #include "app/core/findrequest.h"
 #include "app/core/filestamp.h"
@@ -36,14 +37,7 @@ namespace app {
 class TModalInteraction;
 class TStatusLine;
 
-// The editor of one document: the control plus the name of the file it came from.
-class TKHexEditor : public dhe::TKHexEditor {
- public:
-  // The name exactly as it was given to OpenFile; empty until the file has been loaded.
-  std::string FileName;
-  // The file as it was when it was last read or written here.
-  TFileStamp Stamp;
-};
+class TKHexEditor;
 
 // The caption of a document's tab: the name after its last '\', '/' or ':'.
 std::string TabCaption(const std::string& fileName);
@@ -69,6 +63,9 @@ class TForm1 : public QMainWindow {
 
   // Documents.
   void OpenFile(const std::string& fileName);
+  // The open document a tab or a view shows, or null.
+  TOpenDocument* DocumentOfPage(QWidget* page) const;
+  TOpenDocument* DocumentOfView(const TKHexEditor& editor) const;
   TKHexEditor* EditorOfPage(QWidget* page) const;
   TKHexEditor* ActiveEditor() const;
   dhe::TQtControlHost* HostOfPage(QWidget* page) const;
@@ -201,6 +198,8 @@ class TForm1 : public QMainWindow {
 
   TModalInteraction& modal_;
   std::optional<TFindRequest> lastFind_;
+  // The open documents, in no particular order (the tabs keep theirs).
+  std::vector<std::unique_ptr<TOpenDocument>> documents_;
   // The editors whose tab shows the star.
   std::unordered_set<const TKHexEditor*> starred_;
   TFileStamp toldStamp_;  // the change on disk the status bar last told of

@@ -129,11 +129,12 @@ void UndoMemory_subject(benchmark::State& state) {
     };
     for (const dhe::TKPiece& p : d.e.Bytes().Pieces()) first(p.Store.get());
     double held = 0;
-    for (const dhe::TKHexEditorChangeList* list : {&d.e.UndoList(), &d.e.RedoList()})
-      for (std::int32_t i = 0; i < list->Count(); ++i) {
-        const dhe::TKChangeBytes& data = list->Item(i).Data;
-        if (!first(data.Identity())) continue;
-        const dhe::TKPieceList& pieces = data.Pieces();
+    const dhe::TKHexHistory& history = d.e.Document().History();
+    for (std::int32_t i = 0; i < history.Count(); ++i)
+      for (const dhe::TKChangeBytes* data : {&history.Item(i).Data, &history.Item(i).RedoData}) {
+        if (!data->Identity() || !first(data->Identity())) continue;
+        const dhe::TKChangeBytes& recorded = *data;
+        const dhe::TKPieceList& pieces = recorded.Pieces();
         held += double(sizeof(dhe::TKPieceList) + pieces.Pieces.capacity() * sizeof(dhe::TKPiece));
         for (const dhe::TKPiece& p : pieces.Pieces)
           if (first(p.Store.get())) held += double(p.Store->Size());

@@ -81,7 +81,7 @@ dhe::TKHexEditor& LoadedEditor() {
 // loop.
 void Export_subject(benchmark::State& state) {
   dhe::TKHexEditor& e = LoadedEditor();
-  for (auto _ : state) app::ExportSource(e, kOutput);
+  for (auto _ : state) app::ExportSource(e.Document(), kOutput);
   ::unlink(kOutput);
 }
 
@@ -99,7 +99,7 @@ long ChildPeakKiB(bool exportToo) {
       return true;
     });
     benchmark::DoNotOptimize(sum);
-    if (exportToo) app::ExportSource(e, kOutput);
+    if (exportToo) app::ExportSource(e.Document(), kOutput);
     ::unlink(kOutput);
     ::_exit(0);
   }

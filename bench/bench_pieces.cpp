@@ -320,7 +320,7 @@ dhe::TKHexEditor& SaveEditor() {
     e.SetSelStart({kSaved / 2, 0});
     e.SetSelEnd({kSaved / 2 + 1, 0});
     e.ExecuteCommand(dhe::ecInsertString, &byte);
-    app::SaveCopy(e, kSaveTarget);
+    app::SaveCopy(e.Document(), kSaveTarget);
     ::unlink(kSaveTarget);
   }
   return e;
@@ -332,7 +332,7 @@ void SaveOneByte_subject(benchmark::State& state) {
     state.PauseTiming();
     ::unlink(kSaveTarget);
     state.ResumeTiming();
-    app::SaveCopy(e, kSaveTarget);
+    app::SaveCopy(e.Document(), kSaveTarget);
   }
   ::unlink(kSaveTarget);
 }

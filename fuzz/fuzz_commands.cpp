@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEnd(e, e.SelEnd());
     if (!mayEdit && e.DataSize() != before) std::abort();
     // A full undo list forgets its oldest records; the start is then out of reach by design.
-    if (e.UndoList().Count() >= e.UndoLimit()) return 0;
+    if (e.Document().History().Count() >= e.UndoLimit()) return 0;
   }
   e.SetDrawStyles(dhe::kDefaultDrawStyles);
   while (e.CommandEnabled(dhe::ecUndo)) e.ExecuteCommand(dhe::ecUndo);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/core/inifile.h"
-#include "editor/view/khexeditor.h"
+#include "editor/document/khexdocument.h"
 #include "platform/system/kerrors.h"
 #include "platform/system/kfilewrite.h"
 
@@ -189,13 +189,13 @@ void ExportSourceBytes(const std::uint8_t* data, std::int64_t size, const std::s
   file.Commit();
 }
 
-void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileName) {
+void ExportSource(const dhe::TKHexDocument& document, const std::string& fileName) {
   dhe::TKFileWrite file(fileName, ExportOptions());
   ReplacementSink sink(file);
-  const dhe::TKPieceTable& bytes = editor.Bytes();
-  const auto read = [&editor, &bytes](std::int64_t from, std::int64_t count, std::uint8_t* out) {
+  const dhe::TKPieceTable& bytes = document.Bytes();
+  const auto read = [&document, &bytes](std::int64_t from, std::int64_t count, std::uint8_t* out) {
     // Stopped by the user: the half-written file goes with the exception.
-    if (from > 0 && editor.OnProgress && !editor.OnProgress(from, bytes.Size())) throw dhe::EKCancelled();
+    if (from > 0 && document.OnProgress && !document.OnProgress(from, bytes.Size())) throw dhe::EKCancelled();
     bytes.Read(from, from + count, out);
   };
   WriteSourceText(bytes.Size(), read, SourceLanguageOf(fileName), sink);

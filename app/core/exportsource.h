@@ -6,7 +6,7 @@
 #include <string>
 
 namespace dhe {
-class TKCustomHexEditor;
+class TKHexDocument;
 }
 
 namespace app {
@@ -42,7 +42,7 @@ std::string SourceText(const std::uint8_t* data, std::int64_t size, TSourceLangu
 // place, so a failed export leaves an existing file as it was. Failures raise EKFileError
 // naming fileName. The editor's OnProgress is told as the bytes are read; when it says stop,
 // EKCancelled leaves any existing file as it was.
-void ExportSource(const dhe::TKCustomHexEditor& editor, const std::string& fileName);
+void ExportSource(const dhe::TKHexDocument& document, const std::string& fileName);
 // The same for any bytes.
 void ExportSourceBytes(const std::uint8_t* data, std::int64_t size, const std::string& fileName);
 

@@ -1,6 +1,6 @@
 #include "app/core/savewithbackup.h"
 
-#include "editor/view/khexeditor.h"
+#include "editor/document/khexdocument.h"
 #include "platform/system/kerrors.h"
 #include "platform/system/kfilewrite.h"
 #include "platform/system/kuserfolders.h"
@@ -9,17 +9,17 @@ namespace app {
 
 namespace {
 
-dhe::TKWriteOptions SaveOptions(const dhe::TKCustomHexEditor& editor, std::string backupSuffix) {
+dhe::TKWriteOptions SaveOptions(const dhe::TKHexDocument& document, std::string backupSuffix) {
   dhe::TKWriteOptions options;
   options.BackupSuffix = std::move(backupSuffix);
   options.MayWriteInPlace = true;
-  options.FinalSize = editor.DataSize();
+  options.FinalSize = document.Size();
   return options;
 }
 
-void Write(const dhe::TKCustomHexEditor& editor, dhe::TKFileWrite& file, const TSaveHooks& hooks) {
+void Write(const dhe::TKHexDocument& document, dhe::TKFileWrite& file, const TSaveHooks& hooks) {
   if (file.InPlace() && hooks.WritingInPlace) hooks.WritingInPlace();
-  editor.SaveToStream(file);
+  document.SaveToStream(file);
   file.Commit();
 }
 
@@ -29,20 +29,20 @@ constexpr char kBackupSuffix[] = ".bak";
 
 std::string BackupFileName(const std::string& fileName) { return fileName + kBackupSuffix; }
 
-void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName, const TSaveHooks& hooks) {
-  dhe::TKFileWrite file(fileName, SaveOptions(editor, kBackupSuffix));
+void SaveWithBackup(const dhe::TKHexDocument& document, const std::string& fileName, const TSaveHooks& hooks) {
+  dhe::TKFileWrite file(fileName, SaveOptions(document, kBackupSuffix));
   if (!file.BackupPossible() && hooks.ConfirmNoBackup &&
       !hooks.ConfirmNoBackup("No backup of \"" + fileName + "\"",
                "The folder of this file takes no new file, so no backup can be kept beside it, and the file will be "
                "overwritten where it lies. Until the new bytes are on disk, a copy of its previous contents waits in \"" +
                    dhe::UserCacheFolder() + "/dorvane-hex-editor\". Save anyway?"))
     throw dhe::EKCancelled();
-  Write(editor, file, hooks);
+  Write(document, file, hooks);
 }
 
-void SaveCopy(const dhe::TKCustomHexEditor& editor, const std::string& fileName, const TSaveHooks& hooks) {
-  dhe::TKFileWrite file(fileName, SaveOptions(editor, {}));
-  Write(editor, file, hooks);
+void SaveCopy(const dhe::TKHexDocument& document, const std::string& fileName, const TSaveHooks& hooks) {
+  dhe::TKFileWrite file(fileName, SaveOptions(document, {}));
+  Write(document, file, hooks);
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace dhe {
-class TKCustomHexEditor;
+class TKHexDocument;
 }
 
 namespace app {
@@ -26,9 +26,9 @@ struct TSaveHooks {
 // can be made, nothing is written and the error says why. Where no new file can take the file's
 // place, it is overwritten where it lies (see TKFileWrite), once ConfirmNoBackup agreed where the
 // folder takes no backup either. A save that fails leaves the file as it was.
-void SaveWithBackup(const dhe::TKCustomHexEditor& editor, const std::string& fileName, const TSaveHooks& hooks = {});
+void SaveWithBackup(const dhe::TKHexDocument& document, const std::string& fileName, const TSaveHooks& hooks = {});
 
 // Writes the editor's bytes to a file the same way, with no backup: "Save as".
-void SaveCopy(const dhe::TKCustomHexEditor& editor, const std::string& fileName, const TSaveHooks& hooks = {});
+void SaveCopy(const dhe::TKHexDocument& document, const std::string& fileName, const TSaveHooks& hooks = {});
 
 }  // namespace app

@@ -8,10 +8,6 @@ std::string Bytes(std::int64_t count) { return std::to_string(count) + (count ==
 
 }  // namespace
 
-std::string OffsetStatus(const dhe::TKCustomHexEditor& editor) {
-  return OffsetStatus(editor.AddressPrefix(), editor.AddressSize(), editor.AddressMode(), editor.SelEnd().Index);
-}
-
 std::string OffsetStatus(const std::string& prefix, std::int32_t size, dhe::TKHexEditorAddressMode mode,
                          std::int64_t offset) {
   return "Offset: " + dhe::FormatAddress(prefix, size, mode, offset) + " (" + std::to_string(offset) + ")";

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/view/khexeditor.h"
+#include "editor/document/khexeditortypes.h"
+#include "editor/view/kaddressformat.h"
 
 namespace app {
 
 // The caret's offset as the address column writes addresses, then in decimal:
 // "Offset: 0x0000001F (31)".
-std::string OffsetStatus(const dhe::TKCustomHexEditor& editor);
 std::string OffsetStatus(const std::string& prefix, std::int32_t size, dhe::TKHexEditorAddressMode mode,
                          std::int64_t offset);
 

@@ -2,14 +2,14 @@
 #pragma once
 
 namespace dhe {
-class TKCustomHexEditor;
+class TKHexDocument;
 }
 
 namespace app {
 
-// True when the editor's bytes differ from the file as it was opened or last saved. Caret moves
-// alone change nothing. Besides the editor's own Modified, this also counts undoing past the
+// True when the document's bytes differ from the file as it was opened or last saved. Caret moves
+// alone change nothing. Besides the document's own Modified, this also counts undoing past the
 // save point: those bytes are no longer the saved ones either.
-bool HasUnsavedChanges(const dhe::TKCustomHexEditor& editor);
+bool HasUnsavedChanges(const dhe::TKHexDocument& document);
 
 }  // namespace app

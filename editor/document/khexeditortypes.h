@@ -1,4 +1,4 @@
-// Value types of the hex editor: positions in the data, areas, blocks.
+// Value types of the hex editor: positions in the data, areas, changes, blocks.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,22 @@ struct TKHexEditorSelection {
 };
 
 enum TKHexEditorArea : std::uint8_t { eaNone, eaAddress, eaDigits, eaText };
+
+// A view's selection and edit area, as the history keeps it with each record.
+struct TKHexEditorSelectionState {
+  TKHexEditorSelection SelStart;
+  TKHexEditorSelection SelEnd;
+  TKHexEditorArea EditArea = eaNone;
+  friend bool operator==(const TKHexEditorSelectionState&, const TKHexEditorSelectionState&) = default;
+};
+
+// A change of a document's bytes: at Offset, Removed bytes went and Inserted bytes came.
+struct TKByteChange {
+  std::int64_t Offset = 0;
+  std::int64_t Removed = 0;
+  std::int64_t Inserted = 0;
+  friend bool operator==(const TKByteChange&, const TKByteChange&) = default;
+};
 
 // A block passed in or out of the editor.
 struct TKDataBlock {

@@ -1,5 +1,7 @@
-// The hex editor control: one file's bytes in one block, the selection, the view, the commands.
-// All behaviour lives in TKCustomHexEditor; TKHexEditor only publishes it.
+// The hex editor control: a view and controller over a document (the bytes, their history and
+// their file). It keeps the selection, the caret, the view settings and the painting; several
+// controls may show one document. All behaviour lives in TKCustomHexEditor; TKHexEditor only
+// publishes it.
 #pragma once
 
 #include <array>
@@ -9,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/document/kbyteblock.h"
-#include "editor/document/kpiecetable.h"
+#include "editor/document/khexdocument.h"
+#include "editor/view/kaddressformat.h"
 #include "editor/view/keditcommon.h"
-#include "editor/document/khexeditorchanges.h"
 #include "editor/view/khexeditorcolors.h"
 #include "editor/view/khexeditorlayout.h"
 #include "editor/document/khexeditortypes.h"
@@ -23,7 +24,6 @@
 
 namespace dhe {
 
-enum TKHexEditorAddressMode : std::uint8_t { eamDec, eamHex };
 enum TKEditDisabledDrawStyle : std::uint8_t { eddBright, eddGrayed, eddNormal };
 
 using TKEditCharMapping = std::array<char, 256>;
@@ -46,9 +46,6 @@ struct TKHexEditorPaintParams {
   bool CaretShown = false;      // screen: the system caret exists
 };
 
-// The address text of a line: prefix, then the value in AddressSize digits, reduced.
-std::string FormatAddress(const std::string& prefix, std::int32_t size, TKHexEditorAddressMode mode,
-                          std::int64_t value);
 
 // The selection as four texts.
 struct TKHexEditorSelText {
@@ -77,13 +74,21 @@ using TKEditDropFilesEvent =
 using TKEditReplaceTextEvent = std::function<void(TKCustomHexEditor& sender, const std::string& textToFind,
                                                   const std::string& textToReplace, TKEditReplaceAction& action)>;
 
-class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSource {
+class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener, private TKReplayTarget {
  public:
   TKCustomHexEditor();
   ~TKCustomHexEditor() override;
 
   // Copies the settings and the data of another editor.
   virtual void Assign(const TKCustomHexEditor& source);
+
+  // ---- The document ----
+  // The document shown; every control has one, its own until it is given another.
+  TKHexDocument& Document() { return *document_; }
+  const TKHexDocument& Document() const { return *document_; }
+  const std::shared_ptr<TKHexDocument>& SharedDocument() const { return document_; }
+  // Shows another document (a new one of its own when null): the selection starts at the top.
+  void SetDocument(std::shared_ptr<TKHexDocument> document);
 
   // ---- Data ----
   void LoadFromFile(const std::string& fileName);
@@ -98,11 +103,11 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // want one block. Valid until the next change, or until a file the bytes lie in is let go.
   TKDataBlock Data() const;
   void SetData(TKDataBlock block);
-  std::int64_t DataSize() const { return bytes_.Size(); }
-  bool Empty() const { return !bytes_.Present(); }
+  std::int64_t DataSize() const { return document_->Size(); }
+  bool Empty() const { return document_->Empty(); }
   // The bytes without putting them together: read a range, or visit it run by run.
-  const TKPieceTable& Bytes() const { return bytes_; }
-  std::string ReadBytes(std::int64_t from, std::int64_t to) const { return bytes_.ReadString(from, to); }
+  const TKPieceTable& Bytes() const { return document_->Bytes(); }
+  std::string ReadBytes(std::int64_t from, std::int64_t to) const { return document_->ReadString(from, to); }
   // Moves the bytes that still lie in a file (in any file, or in the named one) into memory, so
   // that the file can be written. Raises EKOutOfMemory when the memory is not there.
   void DetachFromFile(const std::string& fileName = {}) const;
@@ -111,7 +116,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // not hold as many bytes.
   bool AdoptSavedFile(const std::string& fileName);
   // Put bytes in at a position (at the end when it is negative) with no undo record and no
-  // event. The history no longer fits the bytes afterwards, so both lists are emptied.
+  // event. The history no longer fits the bytes afterwards, so it goes.
   virtual void InsertData(std::int64_t at, TKDataBlock block);
   virtual void InsertString(std::int64_t at, const std::string& text);
 
@@ -143,14 +148,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   TKEditOptions Options() const { return options_; }
   void SetOptions(TKEditOptions value);
   bool HasOption(TKEditOption o) const { return (options_ & EditOptionBit(o)) != 0; }
-  std::int32_t UndoLimit() const { return undoList_->Limit(); }
+  std::int32_t UndoLimit() const { return document_->History().Limit(); }
   void SetUndoLimit(std::int32_t value);
   bool HasState(TKHexEditorStateFlag flag) const { return (states_ & (1u << flag)) != 0; }
 
-  TKHexEditorChangeList& UndoList() { return *undoList_; }
-  TKHexEditorChangeList& RedoList() { return *redoList_; }
-  const TKHexEditorChangeList& UndoList() const { return *undoList_; }
-  const TKHexEditorChangeList& RedoList() const { return *redoList_; }
   TKEditKeyMapping& KeyMapping() { return *keyMapping_; }
   TKHexEditorColors& Colors() { return *colors_; }
   const TKHexEditorColors& Colors() const { return *colors_; }
@@ -247,10 +248,6 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
 
   // ---- Events ----
   TKNotifyEvent OnChange;
-  // Told now and then how far long work over the bytes (search, replace all, save) has come;
-  // returning false stops it, and the work then leaves everything as it was: a search reports
-  // eerCancelled, a save raises EKCancelled.
-  std::function<bool(std::int64_t done, std::int64_t total)> OnProgress;
   // After the selection, the edit area or the insert mode changed (no edit needed).
   TKNotifyEvent OnSelectionChange;
   TKEditDropFilesEvent OnDropFiles;
@@ -259,19 +256,23 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
  protected:
   // The step every selection change goes through.
   void SelectionChanged(bool collapse, bool scroll);
-  // After the buffer is replaced: no history, new line count, selection kept in range, OnChange.
+  // After the buffer is replaced: new line count, selection kept in range, OnChange.
   void BufferReplaced();
+  // This view's selection as the history keeps it.
+  TKHexEditorSelectionState SelectionState() const { return {selStart_, selEnd_, editArea_}; }
   virtual void DoChange();
   virtual void DoSelectionChange();
 
-  // The one path every change of bytes takes: the bytes change, then the undo list records
-  // what happened with the given kind (what undoing it does) and the position. Nothing changes
-  // when it fails; false when the range does not fit the data.
+  // The one path every change of bytes takes: the document changes them and records what
+  // happened with the given kind (what undoing it does), the position and this view's selection.
+  // Nothing changes when it fails; false when the range does not fit the data.
   bool InsertRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
   bool DeleteRecorded(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count);
   bool OverwriteRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
   // A caret record: the selection to come back to.
   void AddUndoCaretPos(bool inserted = false);
+  // A record that changes no bytes here, told as a recorded change is (for tests of the history).
+  void AddChangeRecord(TKHexEditorChangeKind kind, const TKChangeBytes& data, bool inserted, std::int64_t position);
 
   void SetState(TKHexEditorStateFlag flag, bool on);
 
@@ -298,14 +299,11 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void EnabledChanged() override;
 
  private:
-  // TKHexEditorChangeSource
-  TKHexEditorSelection ChangeSelStart() const override { return selStart_; }
-  TKHexEditorSelection ChangeSelEnd() const override { return selEnd_; }
-  TKHexEditorArea ChangeEditArea() const override { return editArea_; }
-
-  void UndoListChanged(TKHexEditorChangeList& sender, TKHexEditorChangeKind kind);
-  // Raises EKError when any of the bytes were given up to another program's change of their file.
-  void RefuseLostBytes() const;
+  // TKHexDocumentListener: another view changed the bytes, or this one did.
+  void DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) override;
+  // TKReplayTarget: undo and redo give the selection and take each record's.
+  TKHexEditorSelectionState ReplayState() const override { return SelectionState(); }
+  void RecordReplayed(const TKHexEditorChangeItem& item, bool undo) override;
   // The first line and the number of lines the print range covers.
   void PrintLines(std::int64_t& first, std::int64_t& lines);
   // The command itself, inside the common frame.
@@ -322,15 +320,12 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // Progress counts from origin, where the command's first scan began.
   std::int64_t Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
                     std::int64_t origin) const;
-  enum class TKByteOp : std::uint8_t { Insert, Erase, Overwrite };
-  bool ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
+  bool ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
                    std::int64_t count);
   // After the bytes changed: spare memory back, scroll bars, repaint.
   void BytesChanged();
-  // Undo and redo: one step of records from one list, applied without recording.
+  // Undo and redo: one step of the document's history, applied without recording.
   void Replay(bool undo);
-  void ReplayRecord(TKHexEditorChangeList& from, TKHexEditorChangeItem& item, bool undo);
-  void ApplyRecord(const TKHexEditorChangeItem& item);
   void InsertChar(std::int32_t value);
   bool InsertDigits(const std::string& text);
   void ClearSelectedBytes();
@@ -341,10 +336,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   void ScrollTimerTick();
   void UpdateDropFilesRegistration();
 
-  // The bytes, and the one block Data() put them together in.
-  TKPieceTable bytes_;
-  mutable TKByteBlock joined_;
-  mutable std::uint64_t joinedVersion_ = 0;
+  // The document shown.
+  std::shared_ptr<TKHexDocument> document_;
 
   // Selection and state.
   TKHexEditorSelection selStart_;
@@ -384,8 +377,6 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexEditorChangeSourc
   // Owned parts, released after the window.
   std::unique_ptr<TKHexEditorColors> colors_;
   std::unique_ptr<TKEditKeyMapping> keyMapping_;
-  std::unique_ptr<TKHexEditorChangeList> redoList_;
-  std::unique_ptr<TKHexEditorChangeList> undoList_;
   TKTimer scrollTimer_;
 };
 

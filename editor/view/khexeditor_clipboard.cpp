@@ -32,7 +32,7 @@ TKHexEditorSelText TKCustomHexEditor::SelText() const {
   if (SelLength().Index < 1 || Empty()) return t;
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
   // The selected bytes, with the one whose high digit ends the selection.
-  const std::string read = bytes_.ReadString(s.Index, f.Index + 1);
+  const std::string read = Bytes().ReadString(s.Index, f.Index + 1);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.data());
   const std::int64_t n = f.Index - s.Index;
   t.AsBytes = BytesToText(bytes, 0, n);
@@ -44,7 +44,7 @@ TKHexEditorSelText TKCustomHexEditor::SelText() const {
 
 std::string TKCustomHexEditor::SelectionDigits() const {
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
-  const std::string read = bytes_.ReadString(s.Index, f.Index + 1);
+  const std::string read = Bytes().ReadString(s.Index, f.Index + 1);
   return BytesToDigits(reinterpret_cast<const std::uint8_t*>(read.data()), {0, s.Digit}, {f.Index - s.Index, f.Digit});
 }
 
@@ -61,7 +61,7 @@ bool TKCustomHexEditor::ExecuteClipboard(TKEditCommand command) {
       return true;
     case ecPaste: {
       const std::string text = clipboard.HasFormat() ? clipboard.Text() : std::string();
-      bytes_.PrepareInsert(std::int64_t(text.size()));
+      document_->PrepareInsert(std::int64_t(text.size()));
       if (SelLength().Index > 0) {
         ExecuteCommand(ecClearSelection);
         CollapseToStart();

@@ -8,8 +8,6 @@ namespace dhe {
 bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
   if (!CommandEnabled(command)) return false;
   if (!argument && CommandTakesArgument(command)) return false;
-  // A file about to be changed by another program is let go before its bytes are read.
-  ServiceFileChangeNotices();
   const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
   // Every movement leaves a caret record; a run of them keeps the first.
   if (command >= ecLeft && command <= ecSelGotoXY) AddUndoCaretPos(false);
@@ -119,7 +117,7 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
   const bool hasData = !Empty();
   const bool selected = SelLength().Index > 0;
   const bool hasArea = editArea_ != eaNone;
-  const std::int64_t ds = bytes_.Size(), ls = lineSize_;
+  const std::int64_t ds = Bytes().Size(), ls = lineSize_;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t column = index % ls;
   auto caretLineY = [&] {
@@ -176,9 +174,9 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
     // Replaying needs an area: without one there is no position to replay at, and redo would
     // put bytes back where they never were.
     case ecUndo:
-      return !readOnly && hasArea && undoList_->HasChanges();
+      return !readOnly && hasArea && document_->History().CanUndo();
     case ecRedo:
-      return !readOnly && hasArea && redoList_->HasChanges();
+      return !readOnly && hasArea && document_->History().CanRedo();
     case ecCopy:
       return hasData && (SelLength().Index != 0 || SelLength().Digit != 0);
     case ecCut:

@@ -34,8 +34,8 @@ bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
       const std::string& text = *static_cast<const std::string*>(argument);
       if (text.empty()) return false;
       // Room first: a selection is not deleted for an insertion that cannot happen.
-      bytes_.PrepareInsert(std::int64_t(text.size()));
-      TKChangeGroup group(*undoList_, ckInsertBytes);
+      document_->PrepareInsert(std::int64_t(text.size()));
+      TKChangeGroup group(document_->History(), ckInsertBytes);
       if (SelLength().Index > 0) {
         ExecuteCommand(ecClearSelectedBytes);
         CollapseToStart();
@@ -64,16 +64,16 @@ bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
 
 void TKCustomHexEditor::InsertChar(std::int32_t value) {
   // Room first when a byte may be inserted: a selection is not deleted for nothing.
-  if (!OverwriteMode() || SelLength().Index > 0 || selEnd_.Index >= bytes_.Size()) bytes_.PrepareInsert(1);
-  TKChangeGroup group(*undoList_, ckInsertByte);
+  if (!OverwriteMode() || SelLength().Index > 0 || selEnd_.Index >= Bytes().Size()) document_->PrepareInsert(1);
+  TKChangeGroup group(document_->History(), ckInsertByte);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);  // typing replaces the selection
   ValidateSelection(selEnd_, editArea_);
-  const std::int64_t index = selEnd_.Index, size = bytes_.Size();
+  const std::int64_t index = selEnd_.Index, size = Bytes().Size();
   if (index < 0) return;
   // Only the first digit of a byte inserts: always in insert mode, at the end of the data in
   // overwrite mode. An inserted byte starts as zero.
   const bool insert = Empty() || (selEnd_.Digit == 0 && (!OverwriteMode() || index == size));
-  std::uint8_t byte = !insert && index < size ? bytes_.At(index) : 0;
+  std::uint8_t byte = !insert && index < size ? Bytes().At(index) : 0;
   if (editArea_ == eaDigits)
     byte = WithDigit(byte, selEnd_.Digit, value);
   else if (editArea_ == eaText)
@@ -88,8 +88,8 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   std::vector<std::int32_t> values;
   // Blanks alone carry no digit: inserting them would only put a zero byte at the end.
   if (!HexDigitValues(text, values) || values.empty()) return false;
-  bytes_.PrepareInsert(std::int64_t(values.size() / 2) + 2);
-  TKChangeGroup group(*undoList_, ckInsertDigits);
+  document_->PrepareInsert(std::int64_t(values.size() / 2) + 2);
+  TKChangeGroup group(document_->History(), ckInsertDigits);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);
   ValidateSelection(selEnd_, editArea_);
 
@@ -104,8 +104,8 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   // Starting inside a byte (or with one digit) rebuilds that byte around the new digits. An
   // editor without a block is treated like the end of the data, so one digit still arrives.
   if (!multi || digit > 0) {
-    const bool byteThere = index < bytes_.Size();
-    const std::uint8_t base = byteThere ? bytes_.At(index) : 0;
+    const bool byteThere = index < Bytes().Size();
+    const std::uint8_t base = byteThere ? Bytes().At(index) : 0;
     if (byteThere) DeleteRecorded(ckInsertByte, index, 1);
     std::uint8_t h = base;
     for (std::int32_t d = digit; d <= 1 && used < count; ++d) h = WithDigit(h, d, values[std::size_t(used++)]);
@@ -150,15 +150,15 @@ void TKCustomHexEditor::ClearSelection() {
   // The selection starts at a low digit: remove whole bytes after it and join the first byte's
   // high digit with the last remaining digit, so everything after keeps its alignment.
   const std::int64_t length = SelLength().Index;
-  TKChangeGroup group(*undoList_, ckDeleteDigits);
+  TKChangeGroup group(document_->History(), ckDeleteDigits);
   AddUndoCaretPos(true);
   selEnd_ = {s.Index + 1, 0};
   selStart_ = selEnd_;
   const std::int64_t count = e.Digit == 0 ? length - 1 : length;
-  const std::uint8_t last = bytes_.At(e.Digit == 0 ? e.Index - 1 : e.Index);
+  const std::uint8_t last = Bytes().At(e.Digit == 0 ? e.Index - 1 : e.Index);
   DeleteRecorded(ckInsertDigits, s.Index + 1, count);
   selEnd_ = s;
-  const std::uint8_t first = bytes_.At(s.Index);
+  const std::uint8_t first = Bytes().At(s.Index);
   OverwriteRecorded(ckDeleteByte, s.Index, std::string(1, char(WithDigit(first, 1, last))));
   SelectionChanged(true, true);
 }
@@ -168,7 +168,7 @@ void TKCustomHexEditor::DeleteRange(TKEditCommand command) {
     ExecuteCommand(ecClearSelection);
     return;
   }
-  TKChangeGroup group(*undoList_, ckDeleteBytes);
+  TKChangeGroup group(document_->History(), ckDeleteBytes);
   AddUndoCaretPos(true);
   const std::int64_t ls = lineSize_;
   const std::int64_t lineStart = (selEnd_.Index / ls) * ls;
@@ -176,10 +176,10 @@ void TKCustomHexEditor::DeleteRange(TKEditCommand command) {
     case ecDeleteLastChar: selStart_.Index = selEnd_.Index - 1; break;
     case ecDeleteChar: selStart_.Index = selEnd_.Index + 1; break;
     case ecDeleteToLineStart: selStart_.Index = lineStart; break;
-    case ecDeleteToLineEnd: selStart_.Index = std::min(lineStart + ls, bytes_.Size()); break;
+    case ecDeleteToLineEnd: selStart_.Index = std::min(lineStart + ls, Bytes().Size()); break;
     case ecDeleteLine:
       selStart_.Index = lineStart;
-      selEnd_.Index = std::min(lineStart + ls, bytes_.Size());
+      selEnd_.Index = std::min(lineStart + ls, Bytes().Size());
       break;
     default: break;
   }

@@ -20,7 +20,7 @@ void TKCustomHexEditor::StepCaretBack() {
 
 void TKCustomHexEditor::StepCaretForward() {
   if (editArea_ == eaDigits) {
-    if (selEnd_.Index < bytes_.Size() && selEnd_.Digit < 1) {
+    if (selEnd_.Index < Bytes().Size() && selEnd_.Digit < 1) {
       ++selEnd_.Digit;
     } else {
       selEnd_.Digit = 0;
@@ -35,7 +35,7 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
   if (command == ecSelectAll) {
     AddUndoCaretPos(true);  // never merged with a caret record before it
     selStart_ = {0, 0};
-    selEnd_ = {bytes_.Size(), 0};
+    selEnd_ = {Bytes().Size(), 0};
     SelectionChanged(false, true);
     return true;
   }
@@ -59,14 +59,14 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
     case ecWordLeft: case ecWordRight: return true;  // no word movement in bytes
     case ecPageUp: selEnd_.Index = index - std::min<std::int64_t>(VisibleLines(), line) * ls; break;
     case ecPageDown:
-      selEnd_.Index = index + std::min<std::int64_t>(VisibleLines(), (bytes_.Size() - index) / ls) * ls;
+      selEnd_.Index = index + std::min<std::int64_t>(VisibleLines(), (Bytes().Size() - index) / ls) * ls;
       break;
     case ecPageLeft: selEnd_.Index = index - std::min<std::int64_t>(HorzPageBytes(), column); break;
     case ecPageRight: selEnd_.Index = index + std::min<std::int64_t>(HorzPageBytes(), ls - 1 - column); break;
     case ecPageTop: selEnd_.Index = index - (caretLineY() / lineHeight_) * ls; break;
     case ecPageBottom: selEnd_.Index = index + ((ClientHeight() - caretLineY()) / lineHeight_ - 1) * ls; break;
     case ecEditorTop: selEnd_ = {0, 0}; break;
-    case ecEditorBottom: selEnd_ = {bytes_.Size(), 0}; break;
+    case ecEditorBottom: selEnd_ = {Bytes().Size(), 0}; break;
     case ecGotoXY: {
       TKHexEditorArea area = eaNone;
       TKHexEditorSelection sel;

@@ -1,59 +1,42 @@
-// The one path every change of bytes takes: the bytes change, then the undo list records what
-// happened, each record with its own position. What can fail (copying the bytes the record
-// keeps, room in the undo list, memory for the pieces) is done before anything changes, so a
-// step that fails leaves the bytes, both lists, the open group and Modified as they were.
-#include <algorithm>
-
+// The one path every change of bytes takes: the document changes them and records what happened,
+// each record with its own position and this view's selection from before. What can fail is done
+// before anything changes, so a step that fails leaves the bytes, the history, the open group and
+// Modified as they were.
 #include "editor/view/khexeditor.h"
 
 namespace dhe {
 
 bool TKCustomHexEditor::InsertRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes) {
-  return ChangeBytes(TKByteOp::Insert, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+  return ChangeBytes(TKHexDocument::TKByteOp::Insert, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                      std::int64_t(bytes.size()));
 }
 
 bool TKCustomHexEditor::DeleteRecorded(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count) {
-  return ChangeBytes(TKByteOp::Erase, kind, at, nullptr, count);
+  return ChangeBytes(TKHexDocument::TKByteOp::Erase, kind, at, nullptr, count);
 }
 
 bool TKCustomHexEditor::OverwriteRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes) {
-  return ChangeBytes(TKByteOp::Overwrite, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+  return ChangeBytes(TKHexDocument::TKByteOp::Overwrite, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                      std::int64_t(bytes.size()));
 }
 
-bool TKCustomHexEditor::ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at,
+bool TKCustomHexEditor::ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at,
                                     const std::uint8_t* bytes, std::int64_t count) {
-  const std::int64_t size = bytes_.Size();
-  // A request that does not fit the data changes nothing rather than damaging memory.
-  if (count <= 0 || at < 0) return false;
-  if (op == TKByteOp::Insert && (at > size || !bytes)) return false;
-  if (op == TKByteOp::Erase && count > size - at) return false;
-  if (op == TKByteOp::Overwrite) {
-    if (at >= size || !bytes) return false;
-    count = std::min(count, size - at);
-  }
-  // The record keeps the pieces of the inserted bytes, or of those the change removes or
-  // writes over; new bytes go into the table's own room first.
-  const TKPieceList written = op == TKByteOp::Erase ? TKPieceList{} : bytes_.Append(bytes, count);
-  TKChangeBytes recorded(op == TKByteOp::Insert ? written : bytes_.Slice(at, count));
-  undoList_->Reserve(1);
-  bytes_.Reserve(written.Pieces.size() + 4);
-  switch (op) {
-    case TKByteOp::Insert: bytes_.Insert(at, written); break;
-    case TKByteOp::Erase: bytes_.Erase(at, count); break;
-    case TKByteOp::Overwrite: bytes_.Replace(at, count, written); break;
-  }
-  undoList_->AddChange(kind, std::move(recorded), op != TKByteOp::Overwrite, at);
+  if (!document_->ChangeBytes(op, kind, at, bytes, count, SelectionState(), this)) return false;
+  if (kind != ckCaretPos) DoChange();
   BytesChanged();
   return true;
 }
 
-void TKCustomHexEditor::AddUndoCaretPos(bool inserted) { undoList_->AddChange(ckCaretPos, {}, inserted); }
+void TKCustomHexEditor::AddUndoCaretPos(bool inserted) { document_->AddCaretRecord(SelectionState(), inserted); }
+
+void TKCustomHexEditor::AddChangeRecord(TKHexEditorChangeKind kind, const TKChangeBytes& data, bool inserted,
+                                        std::int64_t position) {
+  document_->History().AddChange(kind, data, inserted, position, SelectionState());
+  if (kind != ckCaretPos) DoChange();
+}
 
 void TKCustomHexEditor::BytesChanged() {
-  bytes_.Trim();
-  joined_.Reset();
   AdjustScrollBars();
   Invalidate();
 }

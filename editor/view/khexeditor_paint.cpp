@@ -55,7 +55,7 @@ TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHex
 bool TKCustomHexEditor::EditorFocused() const { return HandleAllocated() && Host()->FormActive(); }
 
 void TKCustomHexEditor::Paint(Canvas& canvas) {
-  ServiceFileChangeNotices();
+  document_->ServiceFileChangeNotices();
   canvas.SetFont(font_);
   TKHexEditorPaintParams params;
   params.Canvas = &canvas;
@@ -86,8 +86,8 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   // Only the bytes of the painted lines are read.
   const std::int64_t ls = std::max(lineSize_, 1);
   const std::int64_t shownFrom = std::max<std::int64_t>(p.FirstLine, 0) * ls;
-  const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, bytes_.Size() / ls + 1));
-  const std::string shown = bytes_.ReadString(shownFrom, (shownLast + 1) * ls);
+  const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, Bytes().Size() / ls + 1));
+  const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls);
   const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom);
 
   const TKRect clip = p.Printing ? p.PaintRect : p.Canvas->ClipBox();

@@ -46,8 +46,8 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
       r.SelStart = s.Index;
       r.SelEnd = f.Index;
     } else {
-      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, bytes_.Size());
-      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, bytes_.Size());
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, Bytes().Size());
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, Bytes().Size());
     }
   }
   if (first) r.Set(esoConverted, false);
@@ -71,13 +71,13 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   ScanRange range{};
   if (r.ErrorReason == eerNone) {
     if (!backward) {
-      range = ForwardLimit(r, fromEnds ? 0 : f.Index, bytes_.Size(), n);
+      range = ForwardLimit(r, fromEnds ? 0 : f.Index, Bytes().Size(), n);
       if (r.Has(esoInRange) && first) range.pos = r.SelStart;
       if (range.pos >= range.stop) r.ErrorReason = eerNoMatch;
     } else {
-      std::int64_t pos = fromEnds ? bytes_.Size() : s.Index - 1;
+      std::int64_t pos = fromEnds ? Bytes().Size() : s.Index - 1;
       if (r.Has(esoInRange) && first) pos = r.SelEnd;
-      range = BackwardLimit(r, pos, bytes_.Size(), n);
+      range = BackwardLimit(r, pos, Bytes().Size(), n);
       if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
     }
   }
@@ -89,9 +89,9 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
     const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
     // Replacing every match without a question builds the new bytes in one pass.
     if (replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone) {
-      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(bytes_.Size() - 1, 0)));
+      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(Bytes().Size() - 1, 0)));
     } else {
-      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(bytes_.Size() - 1, 0));
+      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(Bytes().Size() - 1, 0));
       const std::int64_t origin = pos;
       for (;;) {
         const std::int64_t q = Scan(finder, backward, pos, range.stop, origin);
@@ -123,10 +123,10 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
         if (!r.Has(esoReplaceAll)) break;
         const bool replaced = action != eraNo;
         if (!backward) {
-          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, bytes_.Size(), n);
+          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, Bytes().Size(), n);
           if (range.pos >= range.stop) break;
         } else {
-          range = BackwardLimit(r, q - 1, bytes_.Size(), n);
+          range = BackwardLimit(r, q - 1, Bytes().Size(), n);
           if (range.pos < range.stop) break;
         }
         pos = range.pos;
@@ -149,11 +149,11 @@ std::int64_t TKCustomHexEditor::Scan(const TKByteFinder& finder, bool backward, 
   TKScanProgress progress;
   const std::int64_t total = std::max<std::int64_t>(backward ? origin - stop : stop - origin, 1);
   const std::int64_t before = backward ? origin - pos : pos - origin;
-  if (OnProgress)
-    progress = [this, total, before](std::int64_t scanned) {
-      return OnProgress(std::clamp<std::int64_t>(before + scanned, 0, total), total);
+  if (const auto& told = document_->OnProgress)
+    progress = [&told, total, before](std::int64_t scanned) {
+      return told(std::clamp<std::int64_t>(before + scanned, 0, total), total);
     };
-  return backward ? FindBackward(bytes_, finder, pos, stop, progress) : FindForward(bytes_, finder, pos, stop, progress);
+  return backward ? FindBackward(Bytes(), finder, pos, stop, progress) : FindForward(Bytes(), finder, pos, stop, progress);
 }
 
 bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinder& finder, const std::string& repl,
@@ -161,7 +161,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
   // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
   // The matches are found in the present bytes, the new sequence of pieces is built once, and the undo
   // list gets the very records that replacing the matches one by one would leave.
-  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = bytes_.Size();
+  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = Bytes().Size();
   std::vector<std::int64_t> matches;
   std::int64_t delta = 0;
   const std::int64_t origin = pos;
@@ -181,46 +181,12 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
   }
   if (matches.empty()) return false;
 
-  // Everything that needs memory comes first: the new pieces, the pieces each record keeps and
-  // room for the records. Nothing has changed when one of them fails.
-  const TKPieceList replPieces = bytes_.Append(reinterpret_cast<const std::uint8_t*>(repl.data()), len);
-  std::vector<TKPiece> pieces;
-  std::vector<TKChangeBytes> matched;
-  matched.reserve(matches.size());
-  std::int64_t from = 0;
-  const auto keep = [&pieces](const TKPieceList& list) {
-    pieces.insert(pieces.end(), list.Pieces.begin(), list.Pieces.end());
-  };
-  for (const std::int64_t q : matches) {
-    keep(bytes_.Slice(from, q - from));
-    keep(replPieces);
-    matched.emplace_back(bytes_.Slice(q, n));
-    from = q + n;
-  }
-  keep(bytes_.Slice(from, size - from));
-  TKPieceTable::Snapshot replaced = TKPieceTable::FromPieces(std::move(pieces));
-  const TKChangeBytes replBytes(replPieces);
-  undoList_->Reserve(std::int32_t(std::min<std::size_t>(matches.size() * (len > 0 ? 3 : 2), 0x7FFFFFFF)));
-
-  // Then the new bytes, and the records, each with the selection it would have been made with.
-  bytes_.Restore(std::move(replaced));
-  delta = 0;
-  for (std::size_t i = 0; i < matches.size(); ++i) {
-    const std::int64_t p = matches[i] + delta;
-    selStart_ = {p, 0};
-    selEnd_ = {p + n, 0};
-    if (len > 0) {
-      TKChangeGroup group(*undoList_, ckInsertBytes);
-      undoList_->AddChange(ckInsertBytes, matched[i], true, p);
-      selEnd_ = {p, 0};
-      undoList_->AddChange(ckDeleteBytes, replBytes, true, p);
-    } else {
-      undoList_->AddChange(ckInsertBytes, matched[i], true, p);
-    }
-    selEnd_ = {p + len, 0};
-    AddUndoCaretPos(true);
-    delta += len - n;
-  }
+  const std::int32_t recorded = document_->ReplaceMatches(matches, n, repl, editArea_, this);
+  // The selection the last replacement leaves, as replacing one by one would.
+  const std::int64_t last = matches.back() + std::int64_t(matches.size() - 1) * (len - n);
+  selStart_ = {last, 0};
+  selEnd_ = {last + len, 0};
+  for (std::int32_t i = 0; i < recorded; ++i) DoChange();
   BytesChanged();
   return true;
 }

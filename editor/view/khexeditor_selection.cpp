@@ -37,13 +37,13 @@ void TKCustomHexEditor::ValidateSelection(TKHexEditorSelection& sel, TKHexEditor
     sel = {-1, 0};
     return;
   }
-  sel.Index = std::clamp<std::int64_t>(sel.Index, 0, bytes_.Size());
-  sel.Digit = sel.Index == bytes_.Size() ? 0 : std::clamp(sel.Digit, 0, 1);
+  sel.Index = std::clamp<std::int64_t>(sel.Index, 0, Bytes().Size());
+  sel.Digit = sel.Index == Bytes().Size() ? 0 : std::clamp(sel.Digit, 0, 1);
 }
 
 bool TKCustomHexEditor::SelectionValid(const TKHexEditorSelection& sel, TKHexEditorArea area) const {
   return area != eaNone &&
-         ((sel.Index >= 0 && sel.Index < bytes_.Size()) || (sel.Index == bytes_.Size() && sel.Digit == 0));
+         ((sel.Index >= 0 && sel.Index < Bytes().Size()) || (sel.Index == Bytes().Size() && sel.Digit == 0));
 }
 
 void TKCustomHexEditor::SetEditArea(TKHexEditorArea value) {

@@ -40,7 +40,7 @@ TKHexEditorLayout TKCustomHexEditor::Layout() const {
   g.DrawStyles = drawStyles_;
   g.CharWidth = charWidth_;
   g.LineHeight = lineHeight_;
-  g.DataSize = bytes_.Size();
+  g.DataSize = Bytes().Size();
   g.TopLine = topLine_;
   g.LeftChar = leftChar_;
   g.ClientWidth = ClientWidth();
@@ -209,7 +209,7 @@ void TKCustomHexEditor::MoveCaretToPoint(TKPoint point, bool clipToView) {
 }
 
 void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal) {
-  const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < bytes_.Size());
+  const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < Bytes().Size());
   const TKPoint step = Layout().ScrollStepToward(point);
   scrollDeltaX_ = allowH ? step.X : 0;
   scrollDeltaY_ = step.Y;

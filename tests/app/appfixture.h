@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DocumentView.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "scriptedinteraction.h"

@@ -158,7 +158,7 @@ TEST_F(ClosingTest, OnlyChangedBytesCount) {
     QTest::keyClick(host, key);
   QTest::keyClick(host, Qt::Key_Right, Qt::ShiftModifier);
   QTest::mouseClick(host->viewport(), Qt::LeftButton, {}, QPoint(100, 5));
-  ASSERT_TRUE(Editor(0).UndoList().HasChanges()) << "caret moves were recorded";
+  ASSERT_TRUE(Editor(0).Document().History().CanUndo()) << "caret moves were recorded";
   EXPECT_EQ(TabText(0), "t0");
 
   TypeInto(1, Qt::Key_5);

@@ -328,13 +328,13 @@ TEST(SaveWithBackup, EachSaveKeepsThePreviousContents) {
   dhe::TKHexEditor editor;
   std::string bytes = "version 2";
   editor.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), std::int64_t(bytes.size())});
-  app::SaveWithBackup(editor, file);
+  app::SaveWithBackup(editor.Document(), file);
   EXPECT_EQ(ReadFile(file), "version 2");
   EXPECT_EQ(ReadFile(file + ".bak"), "version 1");
 
   bytes = "v3";
   editor.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), std::int64_t(bytes.size())});
-  app::SaveWithBackup(editor, file);
+  app::SaveWithBackup(editor.Document(), file);
   EXPECT_EQ(ReadFile(file), "v3");
   EXPECT_EQ(ReadFile(file + ".bak"), "version 2");
 }
@@ -345,7 +345,7 @@ TEST(SaveWithBackup, AFileGoneFromDiskIsWrittenAnewWithoutBackup) {
   dhe::TKHexEditor editor;
   std::string bytes = "fresh";
   editor.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), std::int64_t(bytes.size())});
-  app::SaveWithBackup(editor, file);
+  app::SaveWithBackup(editor.Document(), file);
   EXPECT_EQ(ReadFile(file), "fresh");
   EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
 }

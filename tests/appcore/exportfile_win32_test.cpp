@@ -82,8 +82,8 @@ TEST(WindowsExportFaults, AnExportStoppedPartWayLeavesTheExistingFile) {
   std::string bytes(std::size_t(4) << 20, 'b');  // several parts read one after another
   editor.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), std::int64_t(bytes.size())});
   int told = 0;
-  editor.OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 2; };
-  EXPECT_THROW(app::ExportSource(editor, name), dhe::EKCancelled);
+  editor.Document().OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 2; };
+  EXPECT_THROW(app::ExportSource(editor.Document(), name), dhe::EKCancelled);
   EXPECT_EQ(told, 2);
   EXPECT_EQ(ReadWholeFile(name), "previous contents");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cs"}) << "the temporary file is removed";

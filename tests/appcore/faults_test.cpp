@@ -68,7 +68,7 @@ TEST(SaveFaults, AWriteThatStopsPartWayRaisesAndTheBackupAndTheEditorKeepTheByte
   {
     FileSizeLimit limit(5000);
     try {
-      SaveWithBackup(editor, file);
+      SaveWithBackup(editor.Document(), file);
       ADD_FAILURE() << "the save reported success";
     } catch (const dhe::EKFileError& e) {
       EXPECT_EQ(std::string(e.what()), "Unable to write file \"" + file + "\": File too large");
@@ -91,7 +91,7 @@ TEST(Save, ReplacesTheFileWholeAndKeepsItsModeAndThePreviousContents) {
   ::stat(file.c_str(), &before);
   dhe::TKHexEditor editor;
   Fill(editor, "new bytes");
-  SaveWithBackup(editor, file);
+  SaveWithBackup(editor.Document(), file);
   EXPECT_EQ(Read(file), "new bytes");
   EXPECT_EQ(Read(file + ".bak"), "old");
   struct stat after{};
@@ -109,7 +109,7 @@ TEST(Save, WritesThroughALinkAndKeepsOtherNamesOfTheFile) {
   std::filesystem::create_symlink(real, link);
   dhe::TKHexEditor editor;
   Fill(editor, "new");
-  SaveWithBackup(editor, link);
+  SaveWithBackup(editor.Document(), link);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(Read(real), "new");
   EXPECT_EQ(Read(real + ".bak"), "old");
@@ -118,7 +118,7 @@ TEST(Save, WritesThroughALinkAndKeepsOtherNamesOfTheFile) {
   const std::string other = dir.Path() + "/other.bin";
   std::filesystem::create_hard_link(real, other);
   Fill(editor, "newer");
-  SaveWithBackup(editor, real);
+  SaveWithBackup(editor.Document(), real);
   EXPECT_EQ(Read(real), "newer");
   EXPECT_EQ(Read(real + ".bak"), "new");
   EXPECT_EQ(std::filesystem::hard_link_count(real + ".bak"), 1u);
@@ -132,7 +132,7 @@ TEST(SaveFaults, ABackupThatCannotBeMadeStopsTheSave) {
   dhe::TKHexEditor editor;
   Fill(editor, "new");
   try {
-    SaveWithBackup(editor, file);
+    SaveWithBackup(editor.Document(), file);
     ADD_FAILURE() << "the save went ahead without a backup";
   } catch (const dhe::EKFileError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to create the backup file \"" + file + ".bak\": Is a directory. \"" + file +
@@ -151,7 +151,7 @@ TEST(SaveFaults, AFileMadeReadOnlyAfterOpeningIsRefusedAndKeptAsItWas) {
   editor.LoadFromFile(file);
   Fill(editor, "edited");
   ::chmod(file.c_str(), 0444);
-  EXPECT_THROW(SaveWithBackup(editor, file), dhe::EKFileError);
+  EXPECT_THROW(SaveWithBackup(editor.Document(), file), dhe::EKFileError);
   EXPECT_EQ(Read(file), "on disk");
   EXPECT_EQ(Contents(editor), "edited");
 }

@@ -39,7 +39,7 @@ TEST(WindowsSaveFaults, AReadOnlyFileIsRefusedAndKeptAsItWas) {
     const std::string edited = editor.ReadBytes(0, editor.DataSize());
     ASSERT_TRUE(::SetFileAttributesW(dhe::WideText(file).c_str(), FILE_ATTRIBUTE_READONLY));
     try {
-      app::SaveWithBackup(editor, file);
+      app::SaveWithBackup(editor.Document(), file);
       ADD_FAILURE() << "a read-only file was replaced";
     } catch (const dhe::EKFileError& e) {
       EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + file + "\": " + dhe::SystemErrorText(ERROR_ACCESS_DENIED));
@@ -59,8 +59,8 @@ TEST(WindowsSaveFaults, ASaveStoppedPartWayLeavesTheFileAndNoTemporaryFile) {
   dhe::TKHexEditor editor;
   Fill(editor, std::string(std::size_t(100) << 20, 'n'));  // several parts of 32 MiB
   int told = 0;
-  editor.OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 2; };
-  EXPECT_THROW(app::SaveWithBackup(editor, file), dhe::EKCancelled);
+  editor.Document().OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 2; };
+  EXPECT_THROW(app::SaveWithBackup(editor.Document(), file), dhe::EKCancelled);
   EXPECT_EQ(told, 2);
   EXPECT_EQ(ReadWholeFile(file), "old");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.bin"});

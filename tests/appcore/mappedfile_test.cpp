@@ -86,7 +86,7 @@ TEST_P(MappedFile, AnotherProgramChangingItCostsNoEdit) {
   EXPECT_NE(Read(name), original);
 
   // The save writes the user's bytes, and undo still leads back to what was opened.
-  app::SaveWithBackup(e, name);
+  app::SaveWithBackup(e.Document(), name);
   EXPECT_EQ(Read(name), expected);
   while (e.ExecuteCommand(dhe::ecUndo)) {
   }
@@ -115,7 +115,7 @@ TEST(MappedFileSave, WritingItsOwnFileKeepsTheBytesAndTheHistory) {
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), expected);
 
   // Through a new file, which then becomes the bytes' base: one piece, the history kept.
-  app::SaveCopy(e, name);
+  app::SaveCopy(e.Document(), name);
   ASSERT_TRUE(e.AdoptSavedFile(name));
   EXPECT_TRUE(InFile(e));
   EXPECT_EQ(e.Bytes().PieceCount(), 1u);

@@ -97,7 +97,7 @@ TEST(WindowsSave, AMappedFileIsHeldAndASaveReplacesItWithABackup) {
   std::string expected = original;
   expected.insert(10, text);
 
-  app::SaveWithBackup(e, name);
+  app::SaveWithBackup(e.Document(), name);
   EXPECT_EQ(ReadWholeFile(name), expected);
   EXPECT_EQ(ReadWholeFile(app::BackupFileName(name)), original);
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), expected);
@@ -164,7 +164,7 @@ TEST(WindowsSave, TheBackupNameIsReplacedNeverWrittenThrough) {
     ASSERT_TRUE(c.stage(name));
     dhe::TKHexEditor e;
     Fill(e, "new");
-    const std::string error = FileErrorOf([&] { app::SaveWithBackup(e, name); });
+    const std::string error = FileErrorOf([&] { app::SaveWithBackup(e.Document(), name); });
     MakeWritable(name + ".bak");
     if (c.refusal.empty()) {
       EXPECT_EQ(error, "");
@@ -197,7 +197,7 @@ TEST(WindowsSave, AHeldFileWhoseBytesFitNoMemoryMovesToDiskBeforeItIsReplaced) {
   {
     const ScopedEnvironment noCache("LOCALAPPDATA", cache.Path("a file"));
     const dhe::test::FailingAllocations noMemory;
-    EXPECT_EQ(FileErrorOf([&] { app::SaveWithBackup(*e, name); }),
+    EXPECT_EQ(FileErrorOf([&] { app::SaveWithBackup(e->Document(), name); }),
               "Unable to write file \"" + name + "\": the bytes a tab shows of it could be copied neither into memory nor to disk");
   }
   EXPECT_EQ(ReadWholeFile(name), original);
@@ -207,7 +207,7 @@ TEST(WindowsSave, AHeldFileWhoseBytesFitNoMemoryMovesToDiskBeforeItIsReplaced) {
   {
     const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
     const dhe::test::FailingAllocations noMemory;
-    app::SaveWithBackup(*e, name);
+    app::SaveWithBackup(e->Document(), name);
   }
   EXPECT_EQ(ReadWholeFile(name), expected);
   EXPECT_EQ(ReadWholeFile(name + ".bak"), original);
@@ -251,9 +251,9 @@ TEST(WindowsSaveInPlace, TheFileIsOverwrittenAfterTheUserAgreedAndNothingIsLeftB
       return c.agree;
     };
     if (c.agree) {
-      app::SaveWithBackup(e, name, hooks);
+      app::SaveWithBackup(e.Document(), name, hooks);
     } else {
-      EXPECT_THROW(app::SaveWithBackup(e, name, hooks), dhe::EKCancelled);
+      EXPECT_THROW(app::SaveWithBackup(e.Document(), name, hooks), dhe::EKCancelled);
     }
     EXPECT_EQ(asked, std::vector<std::string>{"No backup of \"" + name + "\""});
     EXPECT_EQ(ReadWholeFile(name), c.agree ? c.bytes : c.before);
@@ -278,7 +278,7 @@ TEST(WindowsSaveInPlace, AHeldFileLetsItsBytesGoBeforeItIsOverwritten) {
   e.ExecuteCommand(dhe::ecInsertString, &text);
   expected.insert(10, text);
 
-  app::SaveCopy(e, name);
+  app::SaveCopy(e.Document(), name);
   EXPECT_EQ(ReadWholeFile(name), expected);
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), expected);
   EXPECT_FALSE(InFile(e));
@@ -298,8 +298,8 @@ TEST(WindowsSaveInPlace, OnceTheFileIsBeingOverwrittenTheSaveCannotBeStopped) {
   const std::string bytes(std::size_t(40) << 20, 'n');  // two parts of 32 MiB
   Fill(e, bytes);
   int told = 0;
-  e.OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 0; };  // "stop" every time
-  app::SaveCopy(e, name);
+  e.Document().OnProgress = [&told](std::int64_t, std::int64_t) { return ++told < 0; };  // "stop" every time
+  app::SaveCopy(e.Document(), name);
   EXPECT_EQ(told, 2);
   EXPECT_EQ(ReadWholeFile(name), bytes);
   EXPECT_EQ(cache.Names("dorvane-hex-editor"), std::vector<std::string>{});
@@ -318,11 +318,11 @@ TEST(WindowsSaveInPlace, AWriteThatFailsHalfWayNamesTheCopyOfThePreviousContents
   const std::string bytes(std::size_t(40) << 20, 'n');
   Fill(e, bytes);
   std::optional<ImmutableFlag> refusesWrites;
-  e.OnProgress = [&](std::int64_t, std::int64_t) {
+  e.Document().OnProgress = [&](std::int64_t, std::int64_t) {
     if (!refusesWrites) refusesWrites.emplace(name);
     return true;
   };
-  const std::string error = FileErrorOf([&] { app::SaveCopy(e, name); });
+  const std::string error = FileErrorOf([&] { app::SaveCopy(e.Document(), name); });
   ASSERT_TRUE(refusesWrites && refusesWrites->Ok()) << ImmutableFlag::kWhyNot;
   refusesWrites->Clear();
 

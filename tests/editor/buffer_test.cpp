@@ -79,7 +79,8 @@ TEST(Buffer, LoadKeepsSelectionClampedClearsHistoryAndRaisesOneChange) {
   e.SetSelStart(Sel(400, 1));
   e.SetSelEnd(Sel(500, 1));
   e.AddUndoCaretPos(true);
-  e.RedoList().AddChange(ckCaretPos, {}, true);
+  e.AddUndoCaretPos(true);
+  e.StepBack();  // a record waiting for redo
   int changes = 0;
   e.OnChange = [&](TKCustomHexEditor&) { ++changes; };
 
@@ -273,7 +274,7 @@ TEST(Buffer, InsertAndDeletePrimitives) {
   }
   EXPECT_FALSE(e.InsertRecorded(ckDeleteBytes, 18, "x"));
   EXPECT_FALSE(e.OverwriteRecorded(ckDeleteByte, 17, "x"));
-  EXPECT_FALSE(e.UndoList().HasChanges());
+  EXPECT_FALSE(e.History().CanUndo());
   EXPECT_TRUE(e.DeleteRecorded(ckInsertBytes, 5, 6));
   EXPECT_EQ(text(), "worldworld!");
   EXPECT_TRUE(e.DeleteRecorded(ckInsertBytes, 0, 11));

@@ -230,7 +230,7 @@ TEST(Deleting, ClearAllLeavesASelectAndADeletion) {
   Fill(e, Sequence(5));
   ASSERT_TRUE(e.ExecuteCommand(ecClearAll));
   EXPECT_TRUE(e.Empty());
-  EXPECT_EQ(e.UndoList().Count(), 2);
+  EXPECT_EQ(e.History().Count(), 2);
   ASSERT_TRUE(e.ExecuteCommand(ecUndo));
   EXPECT_EQ(Bytes(e), Sequence(5));
 }

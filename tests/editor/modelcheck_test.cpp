@@ -112,7 +112,7 @@ class ModelCheck {
   void CheckHistory() {
     const B now = Bytes(e_);
     const bool modified = e_.Modified();
-    const std::int32_t index = e_.UndoList().Index();
+    const std::int32_t position = e_.Document().History().Position();
     int redone = 0;
     while (e_.CommandEnabled(ecRedo) && redone < 100000) redone += e_.ExecuteCommand(ecRedo) ? 1 : 0;
     const B final = Bytes(e_);
@@ -125,7 +125,7 @@ class ModelCheck {
     ASSERT_EQ(Bytes(e_), final) << last_ << ": redo of everything";
     for (int i = 0; i < redone; ++i) e_.ExecuteCommand(ecUndo);
     ASSERT_EQ(Bytes(e_), now) << last_ << ": back where the step left it";
-    ASSERT_EQ(e_.UndoList().Index(), index) << last_;
+    ASSERT_EQ(e_.Document().History().Position(), position) << last_;
     ASSERT_EQ(e_.Modified(), modified) << last_;
   }
 

@@ -21,19 +21,19 @@ std::string Text(const TKCustomHexEditor& e) {
 // What a failed step must leave as it was.
 struct State {
   std::string bytes;
-  std::int32_t undoIndex, undoCount, redoIndex, redoCount, groupLevel;
+  std::int32_t position, count, savePosition, groupLevel;
   bool modified;
   friend bool operator==(const State&, const State&) = default;
 };
 
 State StateOf(const TKCustomHexEditor& e) {
-  return {Text(e), e.UndoList().Index(), e.UndoList().Count(), e.RedoList().Index(), e.RedoList().Count(),
-          e.UndoList().GroupLevel(), e.Modified()};
+  const TKHexHistory& h = e.Document().History();
+  return {Text(e), h.Position(), h.Count(), h.SavePosition(), h.GroupLevel(), e.Modified()};
 }
 
 void PrintTo(const State& s, std::ostream* os) {
-  *os << '"' << s.bytes << "\" undo " << s.undoIndex << "/" << s.undoCount << " redo " << s.redoIndex << "/"
-      << s.redoCount << " level " << s.groupLevel << (s.modified ? " modified" : "");
+  *os << '"' << s.bytes << "\" at " << s.position << "/" << s.count << " saved at " << s.savePosition << " level "
+      << s.groupLevel << (s.modified ? " modified" : "");
 }
 
 void UndoAll(TKCustomHexEditor& e) {
@@ -83,7 +83,7 @@ TEST(Mutation, AStepOutOfMemoryChangesNothingAndTellsTheCaller) {
     const State before = StateOf(e);
     ASSERT_EQ(before.bytes, "xBCD");
     ASSERT_TRUE(before.modified);
-    ASSERT_EQ(before.redoIndex, 0);
+    ASSERT_EQ(before.count - before.position, 1);  // one record waits for redo
     {
       FailingAllocations failing;
       EXPECT_THROW(c.act(e, host), EKOutOfMemory);
@@ -169,7 +169,7 @@ TEST(Mutation, CommandsDeclineAMissingArgument) {
     static_cast<TKCustomControl&>(e).KeyDown(key, 0);
     EXPECT_EQ(Bytes(e), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(e.SelEnd(), Sel(1));
-    EXPECT_FALSE(e.UndoList().HasChanges());
+    EXPECT_FALSE(e.Document().History().CanUndo());
   }
 }
 

@@ -256,7 +256,7 @@ TEST_F(Search, ReplaceAllAtOnceEqualsOneByOne) {
     EXPECT_EQ(a.ErrorReason, b.ErrorReason);
     EXPECT_EQ(batch.SelStart(), single.SelStart());
     EXPECT_EQ(batch.SelEnd(), single.SelEnd());
-    ASSERT_EQ(batch.UndoList().Count(), single.UndoList().Count());
+    ASSERT_EQ(batch.History().Count(), single.History().Count());
     while (single.CommandEnabled(ecUndo)) {
       ASSERT_TRUE(batch.ExecuteCommand(ecUndo));
       single.ExecuteCommand(ecUndo);

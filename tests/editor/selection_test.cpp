@@ -133,7 +133,7 @@ TEST(State, UndoLimitIsClampedAndReachesBothLists) {
   for (const Case c : {Case{50, 100}, Case{20000, 10000}, Case{2500, 2500}}) {
     e.SetUndoLimit(c.written);
     EXPECT_EQ(e.UndoLimit(), c.stored);
-    EXPECT_EQ(e.RedoList().Limit(), c.stored);
+    EXPECT_EQ(e.History().Limit(), c.stored);
   }
 }
 

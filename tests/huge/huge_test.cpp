@@ -124,7 +124,7 @@ TEST(HugeFile, FiveGiBEditedAtBothEndsSavesWhole) {
   ASSERT_EQ(e.DataSize(), size);
 
   const std::string saved = file.Name() + ".saved";
-  app::SaveCopy(e, saved);
+  app::SaveCopy(e.Document(), saved);
   EXPECT_EQ(FileSize(saved), size);
   EXPECT_EQ(ReadAt(saved, 0, 6), std::string("front") + '\0');
   EXPECT_EQ(ReadAt(saved, size - 20, 20), "the old last 16.back");

@@ -9,23 +9,33 @@
 
 namespace dhe::test {
 
-// Opens the mutation path to tests, and records changes in the undo list without changing
-// any byte, for tests of the lists themselves.
+// Opens the mutation path to tests, and records changes in the history without changing any
+// byte, for tests of the history itself.
 class TestEditor : public TKHexEditor {
  public:
+  using TKCustomHexEditor::AddChangeRecord;
   using TKCustomHexEditor::AddUndoCaretPos;
   using TKCustomHexEditor::DeleteRecorded;
   using TKCustomHexEditor::InsertRecorded;
   using TKCustomHexEditor::OverwriteRecorded;
   void AddUndoByte(TKHexEditorChangeKind kind, std::uint8_t value, bool inserted) {
-    UndoList().AddChange(kind, std::string(1, char(value)), inserted, SelEnd().Index);
+    AddChangeRecord(kind, std::string(1, char(value)), inserted, SelEnd().Index);
   }
   void AddUndoBytes(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count) {
     if (count <= 0 || Empty()) return;
-    UndoList().AddChange(kind, std::string(reinterpret_cast<const char*>(Data().Data + at), std::size_t(count)), true, at);
+    AddChangeRecord(kind, std::string(reinterpret_cast<const char*>(Data().Data + at), std::size_t(count)), true, at);
   }
   void AddUndoString(TKHexEditorChangeKind kind, const std::string& text) {
-    if (!text.empty()) UndoList().AddChange(kind, text, true, SelEnd().Index);
+    if (!text.empty()) AddChangeRecord(kind, text, true, SelEnd().Index);
+  }
+  TKHexHistory& History() { return Document().History(); }
+  const TKHexHistory& History() const { return Document().History(); }
+  // Moves the history's position without applying anything, as a raw step of the sequence.
+  void StepBack(int times = 1) {
+    for (int i = 0; i < times; ++i) History().StepBack();
+  }
+  void StepOn(int times = 1) {
+    for (int i = 0; i < times; ++i) History().StepOn();
   }
 };
 

@@ -1,4 +1,4 @@
-// Undo and redo records: merging, groups, reuse, the save point, the limit, OnChange.
+// The history of changes: merging, groups, records waiting for redo, the save point, the limit, OnChange.
 #include <gtest/gtest.h>
 
 #include "support/editorfixture.h"
@@ -6,7 +6,7 @@
 namespace dhe::test {
 namespace {
 
-TEST(ChangeList, CaretMovesMergeIntoTheFirstRecord) {
+TEST(History, CaretMovesMergeIntoTheFirstRecord) {
   TestEditor e;
   Fill(e, Sequence(50));
   e.SetSelEnd(Sel(3));
@@ -15,26 +15,26 @@ TEST(ChangeList, CaretMovesMergeIntoTheFirstRecord) {
   e.AddUndoCaretPos();
   e.SetSelEnd(Sel(9));
   e.AddUndoCaretPos();
-  ASSERT_EQ(e.UndoList().Index(), 0);
-  EXPECT_EQ(e.UndoList().Item(0).SelEnd, Sel(3));
+  ASSERT_EQ(e.History().Position(), 1);
+  EXPECT_EQ(e.History().Item(0).Before.SelEnd, Sel(3));
 
   // A caret record made with Inserted (select-all) is never merged.
   e.AddUndoCaretPos(true);
   e.AddUndoCaretPos(true);
-  EXPECT_EQ(e.UndoList().Index(), 2);
+  EXPECT_EQ(e.History().Position(), 3);
   // A record of another kind ends the run.
   e.AddUndoByte(ckDeleteByte, 0, true);
   e.AddUndoCaretPos();
-  EXPECT_EQ(e.UndoList().Index(), 4);
+  EXPECT_EQ(e.History().Position(), 5);
 }
 
-TEST(ChangeList, RecordsCopyTheEditorStateAndGroups) {
+TEST(History, RecordsCopyTheEditorStateAndGroups) {
   TestEditor e;
   Fill(e, Sequence(50));
   e.SetSelStart(Sel(2, 1));
   e.SetSelEnd(Sel(5));
   e.SetEditArea(eaText);
-  auto& list = e.UndoList();
+  auto& list = e.History();
   list.BeginGroup(ckInsertByte);
   list.BeginGroup(ckDeleteBytes);  // nested: keeps the outer kind
   e.AddUndoBytes(ckInsertBytes, 10, 3);
@@ -53,17 +53,17 @@ TEST(ChangeList, RecordsCopyTheEditorStateAndGroups) {
   EXPECT_EQ(first.Group, list.Item(1).Group);
   EXPECT_NE(first.Group, 0u);
   EXPECT_TRUE(first.Inserted);
-  EXPECT_EQ(first.SelStart, Sel(2, 1));
-  EXPECT_EQ(first.SelEnd, Sel(5));
-  EXPECT_EQ(first.EditArea, eaText);
+  EXPECT_EQ(first.Before.SelStart, Sel(2, 1));
+  EXPECT_EQ(first.Before.SelEnd, Sel(5));
+  EXPECT_EQ(first.Before.EditArea, eaText);
   EXPECT_FALSE(list.Item(1).Inserted);
   EXPECT_EQ(list.Item(2).Group, 0u);
   EXPECT_EQ(list.Item(2).GroupKind, ckDeleteBytes);
 }
 
-TEST(ChangeList, GroupNumbersSkipZeroWhenTheyWrap) {
+TEST(History, GroupNumbersSkipZeroWhenTheyWrap) {
   TestEditor e;
-  auto& list = e.UndoList();
+  auto& list = e.History();
   list.JoinGroup(0xFFFFFFFFu, ckInsertByte);
   list.EndGroup();
   list.BeginGroup(ckDeleteBytes);
@@ -73,44 +73,35 @@ TEST(ChangeList, GroupNumbersSkipZeroWhenTheyWrap) {
   EXPECT_EQ(list.GroupLevel(), 0);
 }
 
-TEST(ChangeList, UndoListClearsRedoButNotTheOtherWayRound) {
-  TestEditor e;
-  Fill(e, Sequence(4));
-  e.AddUndoByte(ckDeleteByte, 1, true);
-  e.RedoList().AddChange(ckInsertByte, std::string("a"), true);
-  EXPECT_TRUE(e.UndoList().HasChanges());
-  EXPECT_TRUE(e.RedoList().HasChanges());
-  e.AddUndoCaretPos(true);
-  EXPECT_FALSE(e.RedoList().HasChanges());
-}
-
-TEST(ChangeList, PoppedRecordsStayForUnpopAndAreReused) {
+TEST(History, ANewRecordTakesThePlaceOfThoseWaitingForRedo) {
   TestEditor e;
   Fill(e, Sequence(4));
   e.AddUndoByte(ckDeleteByte, 1, true);
   e.AddUndoByte(ckDeleteByte, 2, true);
-  auto& list = e.UndoList();
-  const TKHexEditorChangeItem* oldest = &list.Item(0);
-  const TKHexEditorChangeItem* newest = list.PopChange();
-  ASSERT_NE(newest, nullptr);
-  EXPECT_EQ(newest->Data.str(), "\x02");
-  EXPECT_EQ(list.Index(), 0);
-  list.UnpopChange();
-  EXPECT_EQ(list.Index(), 1);
-  list.UnpopChange();  // nothing stale left
-  EXPECT_EQ(list.Index(), 1);
+  auto& list = e.History();
+  e.StepBack();
+  EXPECT_TRUE(list.CanUndo());
+  EXPECT_TRUE(list.CanRedo());
+  EXPECT_EQ(list.Position(), 1);
+  e.StepOn();
+  EXPECT_EQ(list.Position(), 2);
+  e.StepOn();  // nothing waits for redo
+  EXPECT_EQ(list.Position(), 2);
 
-  list.PopChange();
-  list.PopChange();
-  EXPECT_EQ(list.PopChange(), nullptr);
-  e.AddUndoByte(ckDeleteByte, 3, true);  // reuses the first stale record
-  EXPECT_EQ(list.Count(), 2);
-  EXPECT_EQ(list.Index(), 0);
-  EXPECT_EQ(&list.Item(0), oldest);
+  e.StepBack(2);
+  EXPECT_FALSE(list.StepBack());
+  e.AddUndoByte(ckDeleteByte, 3, true);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Position(), 1);
   EXPECT_EQ(list.Item(0).Data.str(), "\x03");
+  EXPECT_FALSE(list.CanRedo());
+  // A caret record clears redo too.
+  e.StepBack();
+  e.AddUndoCaretPos(true);
+  EXPECT_FALSE(list.CanRedo());
 }
 
-TEST(ChangeList, OnlyCaretRecordsAfterTheSavePointMeanUnmodified) {
+TEST(History, OnlyCaretRecordsAfterTheSavePointMeanUnmodified) {
   TestEditor e;
   Fill(e, Sequence(4));
   e.AddUndoCaretPos();
@@ -120,7 +111,7 @@ TEST(ChangeList, OnlyCaretRecordsAfterTheSavePointMeanUnmodified) {
   EXPECT_TRUE(e.Modified());
 }
 
-TEST(ChangeList, UndoBelowTheSavePointIsUnmodifiedButANewEditThereIsNot) {
+TEST(History, UndoBelowTheSavePointIsUnmodifiedButANewEditThereIsNot) {
   TestEditor e;
   e.SetOptions(e.Options() | EditOptionBit(eoUndoAfterSave));
   Fill(e, Sequence(4));
@@ -128,13 +119,15 @@ TEST(ChangeList, UndoBelowTheSavePointIsUnmodifiedButANewEditThereIsNot) {
   e.AddUndoByte(ckDeleteByte, 2, true);
   e.SetModified(false);
   EXPECT_FALSE(e.Modified());
-  e.UndoList().PopChange();
+  e.StepBack();
   EXPECT_FALSE(e.Modified());  // positions below the save point do not count
-  e.UndoList().UnpopChange();
+  EXPECT_TRUE(e.History().DiffersFromSavePoint());
+  e.StepOn();
   EXPECT_FALSE(e.Modified());  // back at the save point
+  EXPECT_FALSE(e.History().DiffersFromSavePoint());
 
   // A different edit after undoing below the save point: the saved bytes are out of reach.
-  e.UndoList().PopChange();
+  e.StepBack();
   e.AddUndoByte(ckDeleteByte, 9, true);
   EXPECT_TRUE(e.Modified());
 
@@ -145,12 +138,12 @@ TEST(ChangeList, UndoBelowTheSavePointIsUnmodifiedButANewEditThereIsNot) {
   c.AddUndoByte(ckDeleteByte, 1, true);
   c.AddUndoCaretPos(true);
   c.SetModified(false);
-  c.UndoList().PopChange();
+  c.StepBack();
   c.AddUndoCaretPos(true);
   EXPECT_FALSE(c.Modified());
 }
 
-TEST(ChangeList, AFullListForgetsItsOldestRecordsAndKeepsRecording) {
+TEST(History, AFullListForgetsItsOldestRecordsAndKeepsRecording) {
   TestEditor e;
   Fill(e, Sequence(4));
   int changes = 0;
@@ -158,15 +151,15 @@ TEST(ChangeList, AFullListForgetsItsOldestRecordsAndKeepsRecording) {
   e.SetUndoLimit(100);
   for (int i = 0; i < 150; ++i) e.AddUndoByte(ckDeleteByte, std::uint8_t(i), true);
   EXPECT_EQ(changes, 150);
-  const auto& list = e.UndoList();
+  const auto& list = e.History();
   EXPECT_EQ(list.Count(), 100);
-  EXPECT_EQ(list.Index(), 99);
+  EXPECT_EQ(list.Position(), 100);
   EXPECT_EQ(list.Item(0).Data.str(), std::string(1, char(50)));
   EXPECT_EQ(list.Item(99).Data.str(), std::string(1, char(149)));
   EXPECT_TRUE(e.Modified());
 }
 
-TEST(ChangeList, ModifiedStaysTrueWhenTheSavePointFallsOffTheList) {
+TEST(History, ModifiedStaysTrueWhenTheSavePointFallsOffTheList) {
   for (bool undoAfterSave : {false, true}) {
     TestEditor e;
     if (undoAfterSave) e.SetOptions(e.Options() | EditOptionBit(eoUndoAfterSave));
@@ -176,29 +169,29 @@ TEST(ChangeList, ModifiedStaysTrueWhenTheSavePointFallsOffTheList) {
     e.SetModified(false);
     for (int i = 0; i < 120; ++i) e.AddUndoByte(ckDeleteByte, 2, true);
     // Undoing everything that is left cannot reach the saved bytes.
-    while (e.UndoList().PopChange()) {
+    while (e.History().StepBack()) {
     }
     EXPECT_TRUE(e.Modified()) << undoAfterSave;
   }
 }
 
-TEST(ChangeList, LoweringTheLimitDropsTheOldestAndKeepsIndexAndSavePointInStep) {
+TEST(History, LoweringTheLimitDropsTheOldestAndKeepsIndexAndSavePointInStep) {
   TestEditor e;
   e.SetOptions(e.Options() | EditOptionBit(eoUndoAfterSave));
   Fill(e, Sequence(4));
   e.SetUndoLimit(300);
   for (int i = 0; i < 250; ++i) e.AddUndoByte(ckDeleteByte, std::uint8_t(i), true);
   e.SetModified(false);                                         // save point at 249
-  for (int i = 0; i < 10; ++i) e.UndoList().PopChange();        // Index 239, ten stale records
+  e.StepBack(10);                                               // at 240, ten records for redo
   e.SetUndoLimit(120);
-  const auto& list = e.UndoList();
+  const auto& list = e.History();
   EXPECT_EQ(list.Count(), 120);
-  EXPECT_EQ(list.Index(), 109);
+  EXPECT_EQ(list.Position(), 110);
   EXPECT_EQ(list.Item(0).Data.str(), std::string(1, char(130)));
-  EXPECT_EQ(list.SaveIndex(), 119);
+  EXPECT_EQ(list.SavePosition(), 120);
   EXPECT_FALSE(e.Modified());
-  for (int i = 0; i < 10; ++i) e.UndoList().UnpopChange();  // redo still finds its records
-  EXPECT_EQ(list.Index(), 119);
+  e.StepOn(10);  // redo still finds its records
+  EXPECT_EQ(list.Position(), 120);
   EXPECT_EQ(list.Item(119).Data.str(), std::string(1, char(249)));
 }
 

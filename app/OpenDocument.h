@@ -1,0 +1,34 @@
+// A document the main window has open: its bytes and history, the file they came from and how
+// that file was when last read or written here, and the tab and views that show it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/filestamp.h"
+
+class QWidget;
+
+namespace dhe {
+class TKHexDocument;
+class TQtControlHost;
+}  // namespace dhe
+
+namespace app {
+
+class TKHexEditor;
+
+struct TOpenDocument {
+  std::shared_ptr<dhe::TKHexDocument> Document;
+  std::string FileName;
+  // The file as it was when it was last read or written here.
+  TFileStamp Stamp;
+  // The tab, and the host of the view it shows.
+  QWidget* Page = nullptr;
+  dhe::TQtControlHost* Host = nullptr;
+  // The views that show the document, the tab's own first.
+  std::vector<TKHexEditor*> Views;
+};
+
+}  // namespace app
