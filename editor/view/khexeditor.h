@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,8 +209,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   virtual void DrawLines(const TKHexEditorPaintParams& params);
   virtual bool EditorFocused() const;
   void Paint(Canvas& canvas) override;
-  // The geometry of the view as it stands.
-  TKHexEditorLayout Layout() const;
+  // The geometry of the view as it stands; built again only when a number it follows from changed.
+  const TKHexEditorLayout& Layout() const;
+  // The cell of a position of the edit area, validated first.
+  TKHexEditorCell CellOf(TKHexEditorSelection sel) const;
   virtual void GetColumnWidths(TKHexEditorColumnWidths& widths) const;
   TKHexEditorColumnWidths ColumnWidths() const;
   std::int64_t LineCount() const;
@@ -219,6 +222,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   virtual void SelectionToPoint(TKPoint& point, TKHexEditorSelection sel, TKHexEditorArea area) const;
   virtual void MoveCaretToPoint(TKPoint point, bool clipToView);
   virtual void ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal);
+  // Scrolls the caret's cell into the view; where the view cannot go that far, the caret comes
+  // into the view instead.
+  void ScrollCaretIntoView();
   virtual void AdjustScrollBars();
   virtual void UpdateCaret(bool recreate);
   virtual void PlaceCaret();
@@ -306,14 +312,25 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   void RecordReplayed(const TKHexEditorChangeItem& item, bool undo) override;
   // The first line and the number of lines the print range covers.
   void PrintLines(std::int64_t& first, std::int64_t& lines);
+  // Whether a movement or scroll command (1 to 39), or any other, may run now.
+  bool MovementEnabled(TKEditCommand command) const;
+  bool EditEnabled(TKEditCommand command) const;
   // The command itself, inside the common frame.
   bool DispatchCommand(TKEditCommand command, void* argument);
   // The commands of each concern; each returns the command's result.
   bool ExecuteMovement(TKEditCommand command, void* argument);
   bool ExecuteScroll(TKEditCommand command);
+  // One line (-1 up, 1 down) or column of scrolling; a caret at the edge the view leaves goes along.
+  void ScrollLineWithCaret(int direction);
+  void ScrollColumnWithCaret(int direction);
   bool ExecuteEdit(TKEditCommand command, void* argument);
   bool ExecuteClipboard(TKEditCommand command);
   bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
+  // The texts of a search request, as bytes; a malformed one sets its ErrorReason.
+  void ReadSearchRequest(TKEditSearchData& r, bool replace, std::string& find, std::string& repl);
+  // Finds from pos toward stop, and with replace replaces, match by match; whether one was found.
+  bool FindAndReplace(TKEditSearchData& r, const TKByteFinder& finder, const std::string& find, std::string repl,
+                      bool replace, std::int64_t pos, std::int64_t stop);
   bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
                          std::int64_t pos);
   // One scan for the search commands: a match, -1, or kScanCancelled when OnProgress said stop.
@@ -338,6 +355,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
 
   // The document shown.
   std::shared_ptr<TKHexDocument> document_;
+  // The geometry last asked for, kept until a number it follows from changes.
+  mutable std::optional<TKHexEditorLayout> layout_;
 
   // Selection and state.
   TKHexEditorSelection selStart_;

@@ -113,20 +113,15 @@ void TKCustomHexEditor::KeyPress(char32_t& key) {
 
 bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
   if (!Enabled() || !Visible() || Designing()) return false;
-  const bool readOnly = ReadOnly();
-  const bool hasData = !Empty();
-  const bool selected = SelLength().Index > 0;
+  if (command >= ecLeft && command <= ecScrollCenter) return MovementEnabled(command);
+  return EditEnabled(command);
+}
+
+bool TKCustomHexEditor::MovementEnabled(TKEditCommand command) const {
   const bool hasArea = editArea_ != eaNone;
   const std::int64_t ds = Bytes().Size(), ls = lineSize_;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t column = index % ls;
-  auto caretLineY = [&] {
-    TKPoint p;
-    SelectionToPoint(p, {index, 0}, editArea_);
-    return p.Y;
-  };
-  const bool canEdit = hasData && !readOnly && hasArea;
-
   switch (command) {
     case ecLeft: case ecSelLeft:
       return index > 0 || (editArea_ == eaDigits && selEnd_.Digit > 0);
@@ -141,20 +136,18 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
       return hasArea && column > 0;
     case ecLineEnd: case ecSelLineEnd:
       return hasArea && column < std::min(ls - 1, ds);
+    case ecPageRight: case ecSelPageRight:
+      return hasArea && HorzPageBytes() > 0 && column < std::min(ls - 1, ds);
     case ecPageDown: case ecSelPageDown:
       return hasArea && index < (ds / ls) * ls;
     case ecPageLeft: case ecSelPageLeft:
       return hasArea && HorzPageBytes() > 0 && column > 0;
-    case ecPageRight: case ecSelPageRight:
-      return hasArea && HorzPageBytes() > 0 && column < std::min(ls - 1, ds);
     case ecPageTop: case ecSelPageTop:
-      return hasArea && index > 0 && caretLineY() / lineHeight_ != 0;
+      return hasArea && index > 0 && CellOf({index, 0}).Line != topLine_;
     case ecPageBottom: case ecSelPageBottom:
-      return hasArea && index < ds && (ClientHeight() - caretLineY()) / lineHeight_ - 1 != 0;
+      return hasArea && index < ds && Layout().LinesBelow(CellOf({index, 0}).Line) != 0;
     case ecEditorTop: case ecSelEditorTop:
       return index > 0;
-    case ecGotoXY: case ecSelGotoXY:
-      return true;
     case ecScrollUp:
       return topLine_ > 0;
     case ecScrollDown:
@@ -171,46 +164,43 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
       return (leftChar_ > 0 && p.X < 0) || (leftChar_ < MaxLeftChar() && p.X > charWidth_) ||
              (topLine_ > 0 && p.Y < 0) || (topLine_ < MaxTopLine() && p.Y > lineHeight_);
     }
+    default:
+      return true;  // ecGotoXY, ecSelGotoXY and the word moves
+  }
+}
+
+bool TKCustomHexEditor::EditEnabled(TKEditCommand command) const {
+  const bool readOnly = ReadOnly();
+  const bool hasData = !Empty();
+  const bool selected = SelLength().Index > 0;
+  const bool anySelected = SelLength().Index != 0 || SelLength().Digit != 0;
+  const bool hasArea = editArea_ != eaNone;
+  const std::int64_t ds = Bytes().Size(), ls = lineSize_;
+  const std::int64_t index = selEnd_.Index;
+  const std::int64_t column = index % ls;
+  const bool canEdit = hasData && !readOnly && hasArea;
+  switch (command) {
     // Replaying needs an area: without one there is no position to replay at, and redo would
     // put bytes back where they never were.
-    case ecUndo:
-      return !readOnly && hasArea && document_->History().CanUndo();
-    case ecRedo:
-      return !readOnly && hasArea && document_->History().CanRedo();
-    case ecCopy:
-      return hasData && (SelLength().Index != 0 || SelLength().Digit != 0);
-    case ecCut:
-      return hasData && (SelLength().Index != 0 || SelLength().Digit != 0) && !readOnly;
-    case ecPaste:
-      return !readOnly && hasArea && HandleAllocated() && Host()->Clipboard().HasFormat();
-    case ecInsertChar: case ecInsertString:
-      return !readOnly && hasArea;
-    case ecInsertDigits:
-      return !readOnly && editArea_ == eaDigits;
-    case ecDeleteLastChar:
-      return canEdit && (selected || index > 0);
-    case ecDeleteChar:
-      return canEdit && (selected || index < ds);
-    case ecDeleteToLineStart:
-      return canEdit && (selected || column > 0);
-    case ecDeleteToLineEnd:
-      return canEdit && (selected || column < std::min(ls, ds));
-    case ecDeleteLine:
-      return canEdit && (selected || column > 0 || index < ds);
-    case ecSelectAll: case ecClearAll:
-      return canEdit;
-    case ecClearSelectedBytes: case ecClearSelection:
-      return canEdit && selected;
-    case ecSearch:
-      return hasData;
-    case ecReplace:
-      return hasData && !readOnly;
-    case ecInsertMode:
-      return OverwriteMode();
-    case ecOverwriteMode:
-      return !OverwriteMode();
-    default:
-      return true;  // ecNone, the word moves, ecInsertNewLine, ecToggleMode, focus, unknown numbers
+    case ecUndo: return !readOnly && hasArea && document_->History().CanUndo();
+    case ecRedo: return !readOnly && hasArea && document_->History().CanRedo();
+    case ecCopy: return hasData && anySelected;
+    case ecCut: return hasData && anySelected && !readOnly;
+    case ecPaste: return !readOnly && hasArea && HandleAllocated() && Host()->Clipboard().HasFormat();
+    case ecInsertChar: case ecInsertString: return !readOnly && hasArea;
+    case ecInsertDigits: return !readOnly && editArea_ == eaDigits;
+    case ecDeleteLastChar: return canEdit && (selected || index > 0);
+    case ecDeleteChar: return canEdit && (selected || index < ds);
+    case ecDeleteToLineStart: return canEdit && (selected || column > 0);
+    case ecDeleteToLineEnd: return canEdit && (selected || column < std::min(ls, ds));
+    case ecDeleteLine: return canEdit && (selected || column > 0 || index < ds);
+    case ecSelectAll: case ecClearAll: return canEdit;
+    case ecClearSelectedBytes: case ecClearSelection: return canEdit && selected;
+    case ecSearch: return hasData;
+    case ecReplace: return hasData && !readOnly;
+    case ecInsertMode: return OverwriteMode();
+    case ecOverwriteMode: return !OverwriteMode();
+    default: return true;  // ecNone, ecInsertNewLine, ecToggleMode, focus, unknown numbers
   }
 }
 

@@ -44,11 +44,6 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
   const std::int64_t ls = lineSize_;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t line = index / ls, column = index % ls;
-  auto caretLineY = [&] {
-    TKPoint p;
-    SelectionToPoint(p, {index, 0}, editArea_);
-    return p.Y;
-  };
   switch (move) {
     case ecLeft: StepCaretBack(); break;
     case ecRight: StepCaretForward(); break;
@@ -63,8 +58,8 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
       break;
     case ecPageLeft: selEnd_.Index = index - std::min<std::int64_t>(HorzPageBytes(), column); break;
     case ecPageRight: selEnd_.Index = index + std::min<std::int64_t>(HorzPageBytes(), ls - 1 - column); break;
-    case ecPageTop: selEnd_.Index = index - (caretLineY() / lineHeight_) * ls; break;
-    case ecPageBottom: selEnd_.Index = index + ((ClientHeight() - caretLineY()) / lineHeight_ - 1) * ls; break;
+    case ecPageTop: selEnd_.Index = index - (CellOf({index, 0}).Line - topLine_) * ls; break;
+    case ecPageBottom: selEnd_.Index = index + Layout().LinesBelow(CellOf({index, 0}).Line) * ls; break;
     case ecEditorTop: selEnd_ = {0, 0}; break;
     case ecEditorBottom: selEnd_ = {Bytes().Size(), 0}; break;
     case ecGotoXY: {
@@ -83,65 +78,52 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
 }
 
 bool TKCustomHexEditor::ExecuteScroll(TKEditCommand command) {
-  TKPoint p;
-  SelectionToPoint(p, selEnd_, editArea_);
-  const TKRect r = CellsRect();
-  const std::int64_t ls = lineSize_;
   switch (command) {
-    case ecScrollUp:
-      if (editArea_ != eaNone && r.Bottom - lineHeight_ <= p.Y) {
-        // The caret sits on the last whole line: it goes up with the view.
-        ScrollBy(0, -1, false);
-        selEnd_.Index -= ls;
-        SelectionChanged(true, false);
-        Invalidate();
-      } else {
-        ScrollBy(0, -1, true);
-      }
-      break;
-    case ecScrollDown:
-      if (editArea_ != eaNone && r.Top >= p.Y) {
-        ScrollBy(0, 1, false);
-        selEnd_.Index += ls;
-        SelectionChanged(true, false);
-        Invalidate();
-      } else {
-        ScrollBy(0, 1, true);
-      }
-      break;
-    case ecScrollLeft: {
-      if (editArea_ == eaNone) {
-        ScrollBy(-1, 0, true);
-        break;
-      }
-      TKPoint p0;
-      SelectionToPoint(p0, {0, 0}, editArea_);
-      if (r.Right - charWidth_ <= p0.X) break;
-      ScrollBy(-1, 0, true);
+    case ecScrollUp: case ecScrollDown:
+      ScrollLineWithCaret(command == ecScrollUp ? -1 : 1);
+      return true;
+    case ecScrollLeft: case ecScrollRight:
+      ScrollColumnWithCaret(command == ecScrollLeft ? -1 : 1);
+      return true;
+    case ecScrollCenter: {
+      TKPoint p;
       SelectionToPoint(p, selEnd_, editArea_);
-      if (p.X >= r.Right && (selEnd_.Index % ls > 0 || selEnd_.Digit > 0)) ExecuteCommand(ecLeft);
-      break;
-    }
-    case ecScrollRight: {
-      if (editArea_ == eaNone) {
-        ScrollBy(1, 0, true);
-        break;
-      }
-      TKPoint pl;
-      SelectionToPoint(pl, {ls - 1, 1}, editArea_);
-      if (pl.X <= 0) break;
-      ScrollBy(1, 0, true);
-      SelectionToPoint(p, selEnd_, editArea_);
-      if (p.X < 0 && (selEnd_.Index % ls < ls - 1 || selEnd_.Digit < 1)) ExecuteCommand(ecRight);
-      break;
-    }
-    case ecScrollCenter:
       ScrollBy((p.X - ClientWidth() / 2) / charWidth_, (p.Y - ClientHeight() / 2) / lineHeight_, true);
-      break;
+      return true;
+    }
     default:
       return false;
   }
-  return true;
+}
+
+void TKCustomHexEditor::ScrollLineWithCaret(int direction) {
+  const std::int64_t y = CellOf(selEnd_).Line - topLine_;
+  // The caret on the edge line the view leaves goes along with the view.
+  const bool along = editArea_ != eaNone && (direction < 0 ? y >= VisibleLines() - 1 : y <= 0);
+  if (!along) {
+    ScrollBy(0, direction, true);
+    return;
+  }
+  ScrollBy(0, direction, false);
+  selEnd_.Index += direction * std::int64_t(lineSize_);
+  SelectionChanged(true, false);
+  Invalidate();
+}
+
+void TKCustomHexEditor::ScrollColumnWithCaret(int direction) {
+  if (editArea_ == eaNone) {
+    ScrollBy(direction, 0, true);
+    return;
+  }
+  const std::int64_t ls = lineSize_;
+  // Nothing to scroll toward once the line's first (last) cell is at the view's edge.
+  if (direction < 0 && CellOf({0, 0}).Column - leftChar_ >= VisibleChars() - 1) return;
+  if (direction > 0 && CellOf({ls - 1, 1}).Column - leftChar_ <= 0) return;
+  ScrollBy(direction, 0, true);
+  // A caret that left the view steps back into it, within its line.
+  const std::int64_t x = CellOf(selEnd_).Column - leftChar_;
+  if (direction < 0 && x >= VisibleChars() && (selEnd_.Index % ls > 0 || selEnd_.Digit > 0)) ExecuteCommand(ecLeft);
+  if (direction > 0 && x < 0 && (selEnd_.Index % ls < ls - 1 || selEnd_.Digit < 1)) ExecuteCommand(ecRight);
 }
 
 }  // namespace dhe

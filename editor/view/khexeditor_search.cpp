@@ -35,103 +35,35 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   TKEditSearchData& r = *record;
   const bool replace = command == ecReplace;
   r.ErrorReason = eerNone;
-  std::string find = r.TextToFind;
-  std::string repl = r.TextToReplace;
-  TKEditReplaceAction action = eraYes;
+  std::string find, repl;
+  ReadSearchRequest(r, replace, find, repl);
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
   const bool first = r.Has(esoFirstSearch);
-
-  if (r.Has(esoInRange)) {
-    if (first) {
-      r.SelStart = s.Index;
-      r.SelEnd = f.Index;
-    } else {
-      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, Bytes().Size());
-      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, Bytes().Size());
-    }
-  }
-  if (first) r.Set(esoConverted, false);
-  if (r.Has(esoHexDigits)) {
-    std::string findBytes, replBytes;
-    if (!DigitsToBytes(find, findBytes)) {
-      r.ErrorReason = eerFindNotHex;
-    } else if (replace && !DigitsToBytes(repl, replBytes)) {
-      r.ErrorReason = eerReplaceNotHex;
-    } else {
-      find = r.TextToFind = findBytes;
-      if (replace) repl = r.TextToReplace = replBytes;
-      r.Set(esoHexDigits, false);
-      r.Set(esoConverted, true);
-    }
-  }
-
-  const std::int64_t n = std::int64_t(find.size());
+  const std::int64_t n = std::int64_t(find.size()), size = Bytes().Size();
   const bool backward = r.Has(esoBackward);
   const bool fromEnds = r.Has(esoWholeData) && first;
   ScanRange range{};
   if (r.ErrorReason == eerNone) {
     if (!backward) {
-      range = ForwardLimit(r, fromEnds ? 0 : f.Index, Bytes().Size(), n);
+      range = ForwardLimit(r, fromEnds ? 0 : f.Index, size, n);
       if (r.Has(esoInRange) && first) range.pos = r.SelStart;
       if (range.pos >= range.stop) r.ErrorReason = eerNoMatch;
     } else {
-      std::int64_t pos = fromEnds ? Bytes().Size() : s.Index - 1;
+      std::int64_t pos = fromEnds ? size : s.Index - 1;
       if (r.Has(esoInRange) && first) pos = r.SelEnd;
-      range = BackwardLimit(r, pos, Bytes().Size(), n);
+      range = BackwardLimit(r, pos, size, n);
       if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
     }
   }
-
-  bool found = false;
   if (r.ErrorReason == eerNone && n < 1) r.ErrorReason = eerNoMatch;
   if (r.ErrorReason == eerNone) {
     const TKByteFinder finder(find, r.Has(esoCaseSensitive) || r.Has(esoConverted));
     const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
+    const std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(size - 1, 0));
     // Replacing every match without a question builds the new bytes in one pass.
-    if (replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone) {
-      found = ReplaceAllForward(r, finder, repl, std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(Bytes().Size() - 1, 0)));
-    } else {
-      std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(Bytes().Size() - 1, 0));
-      const std::int64_t origin = pos;
-      for (;;) {
-        const std::int64_t q = Scan(finder, backward, pos, range.stop, origin);
-        if (q == kScanCancelled) {
-          r.ErrorReason = eerCancelled;
-          break;
-        }
-        if (q < 0) break;
-        found = true;
-        selStart_ = {q, 0};
-        selEnd_ = {q + n, 0};
-        if (!replace) break;
-        if (prompt) {
-          SelectionChanged(false, false);
-          if (!CaretInView()) ExecuteCommand(ecScrollCenter);
-          OnReplaceText(*this, find, repl, action);
-        } else {
-          action = eraYes;
-        }
-        if (action == eraCancel) break;
-        if (action == eraYes || action == eraAll) {
-          const bool done = repl.empty() ? ExecuteCommand(ecClearSelectedBytes) : ExecuteCommand(ecInsertString, &repl);
-          // A replacement the editor refused (no edit area) would be found again forever.
-          if (!done) break;
-          selEnd_ = {q + std::int64_t(repl.size()), 0};
-          AddUndoCaretPos(true);
-          if (action == eraAll) r.Set(esoReplaceAll, true);
-        }
-        if (!r.Has(esoReplaceAll)) break;
-        const bool replaced = action != eraNo;
-        if (!backward) {
-          range = ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, Bytes().Size(), n);
-          if (range.pos >= range.stop) break;
-        } else {
-          range = BackwardLimit(r, q - 1, Bytes().Size(), n);
-          if (range.pos < range.stop) break;
-        }
-        pos = range.pos;
-      }
-    }
+    const bool found = replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone
+                           ? ReplaceAllForward(r, finder, repl, pos)
+                           : FindAndReplace(r, finder, find, repl, replace, pos, range.stop);
     if (found) {
       SelectionChanged(false, false);
       if (!CaretInView()) ExecuteCommand(ecScrollCenter);
@@ -141,6 +73,79 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   }
   r.Set(esoFirstSearch, false);
   return true;
+}
+
+void TKCustomHexEditor::ReadSearchRequest(TKEditSearchData& r, bool replace, std::string& find, std::string& repl) {
+  find = r.TextToFind;
+  repl = r.TextToReplace;
+  const bool first = r.Has(esoFirstSearch);
+  if (r.Has(esoInRange)) {
+    if (first) {
+      r.SelStart = SelectionStartOrdered().Index;
+      r.SelEnd = SelectionEndOrdered().Index;
+    } else {
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, Bytes().Size());
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, Bytes().Size());
+    }
+  }
+  if (first) r.Set(esoConverted, false);
+  if (!r.Has(esoHexDigits)) return;
+  std::string findBytes, replBytes;
+  if (!DigitsToBytes(find, findBytes)) {
+    r.ErrorReason = eerFindNotHex;
+  } else if (replace && !DigitsToBytes(repl, replBytes)) {
+    r.ErrorReason = eerReplaceNotHex;
+  } else {
+    find = r.TextToFind = findBytes;
+    if (replace) repl = r.TextToReplace = replBytes;
+    r.Set(esoHexDigits, false);
+    r.Set(esoConverted, true);
+  }
+}
+
+bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKByteFinder& finder, const std::string& find,
+                                       std::string repl, bool replace, std::int64_t pos, std::int64_t stop) {
+  const bool backward = r.Has(esoBackward);
+  const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
+  const std::int64_t n = std::int64_t(find.size()), origin = pos;
+  TKEditReplaceAction action = eraYes;
+  bool found = false;
+  for (;;) {
+    const std::int64_t q = Scan(finder, backward, pos, stop, origin);
+    if (q == kScanCancelled) {
+      r.ErrorReason = eerCancelled;
+      break;
+    }
+    if (q < 0) break;
+    found = true;
+    selStart_ = {q, 0};
+    selEnd_ = {q + n, 0};
+    if (!replace) break;
+    if (prompt) {
+      SelectionChanged(false, false);
+      if (!CaretInView()) ExecuteCommand(ecScrollCenter);
+      OnReplaceText(*this, find, repl, action);
+    } else {
+      action = eraYes;
+    }
+    if (action == eraCancel) break;
+    if (action == eraYes || action == eraAll) {
+      const bool done = repl.empty() ? ExecuteCommand(ecClearSelectedBytes) : ExecuteCommand(ecInsertString, &repl);
+      // A replacement the editor refused (no edit area) would be found again forever.
+      if (!done) break;
+      selEnd_ = {q + std::int64_t(repl.size()), 0};
+      AddUndoCaretPos(true);
+      if (action == eraAll) r.Set(esoReplaceAll, true);
+    }
+    if (!r.Has(esoReplaceAll)) break;
+    const bool replaced = action != eraNo;
+    const ScanRange next = backward ? BackwardLimit(r, q - 1, Bytes().Size(), n)
+                                    : ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, Bytes().Size(), n);
+    if (backward ? next.pos < next.stop : next.pos >= next.stop) break;
+    pos = next.pos;
+    stop = next.stop;
+  }
+  return found;
 }
 
 std::int64_t TKCustomHexEditor::Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,

@@ -77,11 +77,7 @@ void TKCustomHexEditor::SelectionChanged(bool collapse, bool scroll) {
     ValidateSelection(selStart_, editArea_);
   DoSelectionChange();
   if (!HandleAllocated()) return;
-  if (scroll && editArea_ != eaNone) {
-    TKPoint p;
-    SelectionToPoint(p, selEnd_, editArea_);
-    ScrollTowardPoint(p, false, true);
-  }
+  if (scroll && editArea_ != eaNone) ScrollCaretIntoView();
   UpdateCaret(false);
   Invalidate();
   if (PageSetupAllocated()) PageSetup().LayoutOutdated = true;

@@ -31,7 +31,7 @@ void TKCustomHexEditor::MeasureFont() {
   fontEmHeight_ = m.EmHeight;
 }
 
-TKHexEditorLayout TKCustomHexEditor::Layout() const {
+const TKHexEditorLayout& TKCustomHexEditor::Layout() const {
   TKHexEditorGrid g;
   g.LineSize = lineSize_;
   g.DigitGrouping = digitGrouping_;
@@ -45,7 +45,13 @@ TKHexEditorLayout TKCustomHexEditor::Layout() const {
   g.LeftChar = leftChar_;
   g.ClientWidth = ClientWidth();
   g.ClientHeight = ClientHeight();
-  return TKHexEditorLayout(g);
+  if (!layout_ || !(layout_->Grid() == g)) layout_.emplace(g);
+  return *layout_;
+}
+
+TKHexEditorCell TKCustomHexEditor::CellOf(TKHexEditorSelection sel) const {
+  ValidateSelection(sel, editArea_);
+  return Layout().CellOf(sel, editArea_);
 }
 
 void TKCustomHexEditor::GetColumnWidths(TKHexEditorColumnWidths& w) const { w = Layout().Widths(); }
@@ -231,6 +237,20 @@ void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool fo
   MoveCaretToPoint(point, true);
 }
 
+void TKCustomHexEditor::ScrollCaretIntoView() {
+  const TKHexEditorCell cell = CellOf(selEnd_);
+  const TKPoint step = Layout().StepsToShow(cell);
+  scrollDeltaX_ = step.X;
+  scrollDeltaY_ = step.Y;
+  if (step.X != 0 || step.Y != 0) ScrollBy(step.X, step.Y, true);
+  // A shown cell of the digits or the text is the caret's own: nothing moves. Elsewhere the
+  // position under the nearest shown point takes the caret.
+  if ((editArea_ == eaDigits || editArea_ == eaText) && Layout().CellShown(cell)) return;
+  TKPoint p;
+  SelectionToPoint(p, selEnd_, editArea_);
+  MoveCaretToPoint(p, true);
+}
+
 // ---- Scrolling ----
 
 std::int32_t TKCustomHexEditor::VisibleLines() const { return Layout().VisibleLines(); }
@@ -314,12 +334,7 @@ void TKCustomHexEditor::SetTopLine(std::int64_t value) {
   if (value != topLine_) ScrollBy(0, value - topLine_, true);
 }
 
-bool TKCustomHexEditor::CaretInView() const {
-  TKPoint p;
-  SelectionToPoint(p, selEnd_, editArea_);
-  const TKRect r = CellsRect();
-  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
+bool TKCustomHexEditor::CaretInView() const { return Layout().CellShown(CellOf(selEnd_)); }
 
 void TKCustomHexEditor::AdjustScrollBars() {
   if (!HandleAllocated()) return;

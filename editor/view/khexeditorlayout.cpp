@@ -178,6 +178,13 @@ std::optional<TKHexEditorSelection> TKHexEditorLayout::HitText(std::int64_t line
 }
 
 TKPoint TKHexEditorLayout::SelectionToPoint(TKHexEditorSelection sel, TKHexEditorArea area) const {
+  const TKHexEditorCell cell = CellOf(sel, area);
+  return {(cell.Column - grid_.LeftChar) * grid_.CharWidth, (cell.Line - grid_.TopLine) * grid_.LineHeight};
+}
+
+// ---- Positions and cells ----
+
+TKHexEditorCell TKHexEditorLayout::CellOf(TKHexEditorSelection sel, TKHexEditorArea area) const {
   const TKHexEditorColumnWidths& w = widths_;
   const std::int64_t ls = grid_.LineSize;
   std::int64_t c = 0;
@@ -187,8 +194,24 @@ TKPoint TKHexEditorLayout::SelectionToPoint(TKHexEditorSelection sel, TKHexEdito
     c = sel.Index % ls + w.DigitsLeftSpacing + w.DigitChars + w.DigitsRightSpacing + w.TextLeftSpacing;
   else if (area == eaAddress)  // the first cell right of the address area
     c = Draws(edDigits) ? w.DigitsLeftSpacing : Draws(edText) ? w.TextLeftSpacing : 0;
-  return {(c + w.AddressChars + w.AddressRightSpacing - grid_.LeftChar) * grid_.CharWidth,
-          (sel.Index / ls - grid_.TopLine) * grid_.LineHeight};
+  return {c + w.AddressChars + w.AddressRightSpacing, sel.Index / ls};
+}
+
+bool TKHexEditorLayout::CellShown(TKHexEditorCell cell) const {
+  const std::int64_t x = cell.Column - grid_.LeftChar, y = cell.Line - grid_.TopLine;
+  return x >= 0 && x < VisibleChars() && y >= 0 && y < VisibleLines();
+}
+
+TKPoint TKHexEditorLayout::StepsToShow(TKHexEditorCell cell) const {
+  const auto steps = [](std::int64_t v, std::int64_t end) -> std::int64_t {
+    if (v < 0) return v;
+    return v >= end ? v - end + 1 : 0;
+  };
+  return {steps(cell.Column - grid_.LeftChar, VisibleChars()), steps(cell.Line - grid_.TopLine, VisibleLines())};
+}
+
+std::int64_t TKHexEditorLayout::LinesBelow(std::int64_t line) const {
+  return (grid_.ClientHeight - (line - grid_.TopLine) * grid_.LineHeight) / grid_.LineHeight - 1;
 }
 
 }  // namespace dhe

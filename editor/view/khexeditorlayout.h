@@ -35,6 +35,14 @@ struct TKHexEditorColumnWidths {
   friend bool operator==(const TKHexEditorColumnWidths&, const TKHexEditorColumnWidths&) = default;
 };
 
+// A cell of the view: a column of character cells counted from the line's first (the address),
+// and a line counted from the first of the data.
+struct TKHexEditorCell {
+  std::int64_t Column = 0;
+  std::int64_t Line = 0;
+  friend bool operator==(const TKHexEditorCell&, const TKHexEditorCell&) = default;
+};
+
 // The numbers the geometry follows from.
 struct TKHexEditorGrid {
   std::int32_t LineSize = 16;      // bytes per line, 1 or more
@@ -49,6 +57,7 @@ struct TKHexEditorGrid {
   std::int32_t LeftChar = 0;
   std::int32_t ClientWidth = 0;
   std::int32_t ClientHeight = 0;
+  friend bool operator==(const TKHexEditorGrid&, const TKHexEditorGrid&) = default;
 };
 
 class TKHexEditorLayout {
@@ -83,6 +92,16 @@ class TKHexEditorLayout {
   // Columns (X) and lines (Y) that bring a point outside the whole cells into them: as many
   // as it lies beyond them, a part counting whole; 0 for a coordinate inside.
   TKPoint ScrollStepToward(TKPoint point) const;
+
+  // ---- Positions and cells ----
+  // The cell of a validated position (its digit's cell in the digits area).
+  TKHexEditorCell CellOf(TKHexEditorSelection sel, TKHexEditorArea area) const;
+  // Whether a cell lies among the whole cells the view shows now.
+  bool CellShown(TKHexEditorCell cell) const;
+  // Columns (X) and lines (Y) to scroll so that a cell is shown; 0 where it already is.
+  TKPoint StepsToShow(TKHexEditorCell cell) const;
+  // Whole lines from a line's top to the view's bottom edge, less the line itself.
+  std::int64_t LinesBelow(std::int64_t line) const;
 
   // ---- Points and positions ----
   // The position under a client point, before validation. With keepArea the point is read

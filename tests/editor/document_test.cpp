@@ -237,7 +237,9 @@ TEST(Document, LoadsSavesAndTakesTheSavedFileAsItsBase) {
     // The saved file becomes the base where it is large enough to map: one piece, the history kept.
     const bool adopted = d.AdoptSavedFile(saved);
     EXPECT_EQ(adopted, size >= (std::size_t(1) << 20));
-    if (adopted) EXPECT_EQ(d.Bytes().PieceCount(), 1u);
+    if (adopted) {
+      EXPECT_EQ(d.Bytes().PieceCount(), 1u);
+    }
     EXPECT_EQ(Text(d), expected);
     Replayer view;
     d.Undo(false, view, nullptr);
