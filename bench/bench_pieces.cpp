@@ -1,5 +1,6 @@
-// A file of 1 GiB kept where it is and edited as pieces: opening it, typing at its front,
-// searching it after many edits, painting across many pieces, and saving it.
+// A file of 1 GiB kept where it is and edited as pieces: opening it, typing at its front and at
+// scattered places among many pieces, searching it after many edits, painting across many
+// pieces, and saving it; and a typed insert among 200,000 pieces against one in a single piece.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <string.h>
@@ -140,15 +141,18 @@ struct Opened {
   }
 };
 
+// Inserts timed together: one takes microseconds.
+constexpr int kFrontInserts = 500;
+
 // One byte inserted at the front, through the command a paste of one byte takes.
 void InsertFrontOf(benchmark::State& state, const std::string& file) {
   Opened o(file);
   std::string byte = "Q";
-  for (auto _ : state) {
+  dhe::bench::TimeRepeated(state, kFrontInserts, [&](int) {
     o.e.SetSelStart({0, 0});
     o.e.SetSelEnd({0, 0});
     o.e.ExecuteCommand(dhe::ecInsertString, &byte);
-  }
+  });
 }
 
 void InsertFrontSmall_baseline(benchmark::State& state) { InsertFrontOf(state, SmallFile()); }
@@ -188,6 +192,96 @@ void TypingFront_subject(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+// Digits typed through the window's character hook at 10,000 scattered places of 1 GiB that
+// already holds 100,000 pieces: the caret moves, then a digit inserts a byte there.
+void TypingScattered_subject(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<dhe::TKHexEditor>();
+    dhe::THeadlessHost host(1200, 800);
+    host.Attach(*e);
+    host.SetFocus();
+    e->LoadFromFile(LargeFile());
+    std::string z = "Z";
+    for (std::int64_t i = 0; e->Bytes().PieceCount() < 100000; ++i) {
+      const std::int64_t at = (i * 2654435761) % kLarge;
+      e->SetSelStart({at, 0});
+      e->SetSelEnd({at, 0});
+      e->ExecuteCommand(dhe::ecInsertString, &z);
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < kKeys; ++i) {
+      const std::int64_t at = (std::int64_t(i) * 104729 * 7919 + 12345) % kLarge;
+      e->SetSelStart({at, 0});
+      e->SetSelEnd({at, 0});
+      char32_t key = U"0123456789ABCDEF"[i % 16];
+      static_cast<dhe::TKCustomControl&>(*e).KeyPress(key);
+    }
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+
+// ---- One typed insert among many pieces ----
+
+constexpr std::int64_t kTypedData = 16 * MiB;
+// Typed inserts timed together: one takes microseconds.
+constexpr int kTypedKeys = 200;
+
+// 16 MiB in memory in one piece, or cut into 200,000 pieces by bytes typed at scattered places.
+// The keys go to the text column, where each one inserts a byte; those of one timed iteration go
+// to one place, so that the pieces stay as many as they were.
+struct Typist {
+  dhe::THeadlessHost host{1200, 800};
+  dhe::TKHexEditor e;
+  std::int64_t size = 0;
+  std::int64_t place = 0;
+
+  explicit Typist(std::size_t pieces) {
+    host.Attach(e);
+    host.SetFocus();
+    e.SetOptions(e.Options() & ~dhe::EditOptionBit(dhe::eoGroupUndo));
+    std::string bytes(std::size_t(kTypedData), 'd');
+    e.SetData({reinterpret_cast<std::uint8_t*>(bytes.data()), kTypedData});
+    e.SetEditArea(dhe::eaText);
+    while (e.Bytes().PieceCount() < pieces) {
+      MoveOn();
+      Type();
+    }
+    size = e.DataSize();
+    MoveOn();
+  }
+  // The caret to the next scattered place.
+  void MoveOn() {
+    const std::int64_t at = (++place * 2654435761) % e.DataSize();
+    e.SetSelStart({at, 0});
+    e.SetSelEnd({at, 0});
+  }
+  void Type() {
+    char32_t key = U'q';
+    static_cast<dhe::TKCustomControl&>(e).KeyPress(key);
+  }
+  // Back to the bytes before the timed keys, and on to another place.
+  void Undo() {
+    while (e.DataSize() > size && e.ExecuteCommand(dhe::ecUndo)) {
+    }
+    MoveOn();
+  }
+};
+
+Typist& TypistAmong(bool many) {
+  static Typist one(1), cut(200000);
+  return many ? cut : one;
+}
+
+void TypeAmong(benchmark::State& state, Typist& t) {
+  dhe::bench::TimeRepeated(state, kTypedKeys, [&t](int) { t.Type(); }, [&t] { t.Undo(); });
+}
+
+void TypeAmongOne_baseline(benchmark::State& state) { TypeAmong(state, TypistAmong(false)); }
+void TypeAmongMany_subject(benchmark::State& state) { TypeAmong(state, TypistAmong(true)); }
 
 // ---- Searching after many edits ----
 
@@ -263,12 +357,15 @@ dhe::TKHexEditor& PaintEditor(bool cut) {
   return e;
 }
 
+// Paints timed together: one takes well under a millisecond.
+constexpr int kPaints = 25;
+
 void PaintOnePiece_baseline(benchmark::State& state) {
-  for (auto _ : state) PaintFirstScreen(PaintEditor(false));
+  dhe::bench::TimeRepeated(state, kPaints, [](int) { PaintFirstScreen(PaintEditor(false)); });
 }
 
 void PaintPieces_subject(benchmark::State& state) {
-  for (auto _ : state) PaintFirstScreen(PaintEditor(true));
+  dhe::bench::TimeRepeated(state, kPaints, [](int) { PaintFirstScreen(PaintEditor(true)); });
 }
 
 // ---- Saving ----
@@ -341,14 +438,18 @@ BENCHMARK(ReadWhole_baseline)->Name("open_1GiB_first_screen/baseline")->Unit(ben
 BENCHMARK(OpenAndPaint_subject)->Name("open_1GiB_first_screen/subject")->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(OpenResident_baseline)->Name("open_1GiB_resident/baseline")->UseManualTime()->Iterations(1);
 BENCHMARK(OpenResident_subject)->Name("open_1GiB_resident/subject")->UseManualTime()->Iterations(1);
-BENCHMARK(InsertFrontSmall_baseline)->Name("insert_front_1GiB_vs_1KiB/baseline")->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(InsertFrontLarge_subject)->Name("insert_front_1GiB_vs_1KiB/subject")->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(InsertFrontSmall_baseline)->Name("insert_front_1GiB_vs_1KiB/baseline")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(4);
+BENCHMARK(InsertFrontLarge_subject)->Name("insert_front_1GiB_vs_1KiB/subject")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(4);
 BENCHMARK(PushBacks_baseline)->Name("typing_10k_digits_front_1GiB/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TypingFront_subject)->Name("typing_10k_digits_front_1GiB/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PushBacks_baseline)->Name("typing_10k_digits_scattered_1GiB_100k_pieces/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TypingScattered_subject)->Name("typing_10k_digits_scattered_1GiB_100k_pieces/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Memmem_baseline)->Name("search_1GiB_10k_edits/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SearchEdited_subject)->Name("search_1GiB_10k_edits/subject")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PaintOnePiece_baseline)->Name("drawlines_100_pieces_vs_1/baseline")->Unit(benchmark::kMicrosecond)->MinTime(0.3);
-BENCHMARK(PaintPieces_subject)->Name("drawlines_100_pieces_vs_1/subject")->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(PaintOnePiece_baseline)->Name("drawlines_100_pieces_vs_1/baseline")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(4);
+BENCHMARK(PaintPieces_subject)->Name("drawlines_100_pieces_vs_1/subject")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(4);
+BENCHMARK(TypeAmongOne_baseline)->Name("insert_200000_pieces_vs_1/baseline")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(10);
+BENCHMARK(TypeAmongMany_subject)->Name("insert_200000_pieces_vs_1/subject")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(10);
 BENCHMARK(WriteFsync_baseline)->Name("save_256MiB_one_byte/baseline")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SaveOneByte_subject)->Name("save_256MiB_one_byte/subject")->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -364,16 +465,20 @@ int main(int argc, char** argv) {
   EditedJoined();
   PaintEditor(false);
   PaintEditor(true);
+  TypistAmong(false);
+  TypistAmong(true);
   SaveEditor();
   SavedBytes();
   return dhe::bench::RunWithRatios(argc, argv,
                                    {
                                        {"open_1GiB_first_screen", 0.02},
                                        {"open_1GiB_resident", 1.0, dhe::bench::Measure::kMemory},
-                                       {"insert_front_1GiB_vs_1KiB", 2.0},
+                                       {"insert_front_1GiB_vs_1KiB", 2.0, dhe::bench::Measure::kTime, 9},
                                        {"typing_10k_digits_front_1GiB", 2.0},
+                                       {"typing_10k_digits_scattered_1GiB_100k_pieces", 2.0},
                                        {"search_1GiB_10k_edits", 1.25},
-                                       {"drawlines_100_pieces_vs_1", 1.1},
+                                       {"drawlines_100_pieces_vs_1", 1.1, dhe::bench::Measure::kTime, 9},
+                                       {"insert_200000_pieces_vs_1", 1.5, dhe::bench::Measure::kTime, 9},
                                        {"save_256MiB_one_byte", 1.3},
                                    });
 }

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dhe::bench {
@@ -46,6 +48,26 @@ inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t mid = values.size() / 2;
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Times op run n times over in each iteration and reports the time of one (register with
+// UseManualTime): an operation of microseconds then outweighs the clock and the loop around it.
+// The time is the processor's, spent by this program: the wall clock would also count the time
+// other programs on a shared machine took the processor from it, which falls on one side of a
+// pair and not the other. What op leaves behind is cleared by undo, untimed.
+template <class Op, class Undo>
+void TimeRepeated(benchmark::State& state, int n, Op&& op, Undo&& undo) {
+  for (auto _ : state) {
+    const std::clock_t start = std::clock();
+    for (int i = 0; i < n; ++i) op(i);
+    state.SetIterationTime(double(std::clock() - start) / CLOCKS_PER_SEC / n);
+    undo();
+  }
+}
+
+template <class Op>
+void TimeRepeated(benchmark::State& state, int n, Op&& op) {
+  TimeRepeated(state, n, std::forward<Op>(op), [] {});
 }
 
 }  // namespace dhe::bench

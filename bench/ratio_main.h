@@ -24,6 +24,10 @@ struct Target {
   std::string name;
   double maxRatio;  // the subject may take at most this multiple of the baseline
   Measure measure = Measure::kTime;
+  // Short runs of each side, taken in turns within a round; the round keeps each side's median.
+  // A side of a millisecond or less is over before a slow moment of the machine is, and one run
+  // of each would set such a moment against one side alone.
+  int turns = 1;
 };
 
 struct PairResult {
@@ -69,9 +73,9 @@ inline std::vector<Target> Selected(int argc, char** argv, const std::vector<Tar
 // A memory figure hardly varies; three rounds show that it does not.
 constexpr int kMemoryRounds = 3;
 
-// Each round runs every pair once, its two sides back to back, the baseline first in even rounds
-// and the subject first in odd ones: a slow phase of the machine falls on both sides of one round,
-// and neither side always runs in the other's wake.
+// Each round runs every pair once (or in turns, see Target::turns), its two sides back to back,
+// the baseline first in even rounds and the subject first in odd ones: a slow phase of the machine
+// falls on both sides of one round, and neither side always runs in the other's wake.
 inline std::vector<PairResult> RunRounds(const std::vector<Target>& targets, int rounds) {
   SingleRunTimer timer;
   std::vector<PairResult> results(targets.size());
@@ -79,15 +83,20 @@ inline std::vector<PairResult> RunRounds(const std::vector<Target>& targets, int
     for (std::size_t i = 0; i < targets.size(); ++i) {
       if (targets[i].measure == Measure::kMemory && round >= kMemoryRounds) continue;
       const std::string& name = targets[i].name;
-      double s = -1, b = -1;
-      if (round % 2 == 0) {
-        b = timer.SecondsPerIteration(name + "/baseline");
-        s = timer.SecondsPerIteration(name + "/subject");
-      } else {
-        s = timer.SecondsPerIteration(name + "/subject");
-        b = timer.SecondsPerIteration(name + "/baseline");
+      std::vector<double> subject, baseline;
+      for (int turn = 0; turn < std::max(targets[i].turns, 1); ++turn) {
+        if ((round + turn) % 2 == 0) {
+          baseline.push_back(timer.SecondsPerIteration(name + "/baseline"));
+          subject.push_back(timer.SecondsPerIteration(name + "/subject"));
+        } else {
+          subject.push_back(timer.SecondsPerIteration(name + "/subject"));
+          baseline.push_back(timer.SecondsPerIteration(name + "/baseline"));
+        }
       }
-      if (s < 0 || b <= 0) continue;
+      if (*std::min_element(subject.begin(), subject.end()) < 0 ||
+          *std::min_element(baseline.begin(), baseline.end()) <= 0)
+        continue;
+      const double s = Median(subject), b = Median(baseline);
       results[i].subject.push_back(s);
       results[i].baseline.push_back(b);
       results[i].ratios.push_back(s / b);

@@ -61,7 +61,7 @@ void TKHexDocument::DetachFromFile(const std::string& fileName) const {
   const auto add = [&stores](const TKPiece& p) {
     if (std::find(stores.begin(), stores.end(), p.Store.get()) == stores.end()) stores.push_back(p.Store.get());
   };
-  for (const TKPiece& p : bytes_.Pieces()) add(p);
+  bytes_.ForEachPiece(add);
   history_.ForEachPieceList([&add](const TKPieceList& list) {
     for (const TKPiece& p : list.Pieces) add(p);
   });
@@ -92,8 +92,9 @@ void TKHexDocument::SaveToFile(const std::string& fileName) const {
 
 void TKHexDocument::RefuseLostBytes() const {
   std::string lost;
-  for (const TKPiece& p : bytes_.Pieces())
+  bytes_.ForEachPiece([&lost](const TKPiece& p) {
     if (lost.empty() && p.Store->Lost()) lost = p.Store->FileName();
+  });
   if (!lost.empty())
     throw EKError("The bytes of \"" + lost +
                   "\" that were not changed here were lost when another program changed the file: they cannot be saved.");

@@ -22,47 +22,35 @@ std::string TKPieceList::ToString() const {
 }
 
 void TKPieceTable::Assign(std::shared_ptr<const TKByteStore> store) {
-  std::vector<TKPiece> pieces;
-  std::vector<std::int64_t> starts;
   const std::int64_t size = store ? store->Size() : 0;
+  std::vector<TKPiece> pieces;
   if (size > 0) {
-    CheckAllocation(sizeof(TKPiece) + sizeof(std::int64_t));
+    CheckAllocation(sizeof(TKPiece));
     pieces.push_back({std::move(store), 0, size});
-    starts.push_back(0);
   }
-  pieces_.swap(pieces);
-  starts_.swap(starts);
-  size_ = size;
+  tree_ = TKPieceTree::Build(std::move(pieces));
   present_ = true;
   ++version_;
 }
 
 void TKPieceTable::Reset() noexcept {
-  pieces_.clear();
-  pieces_.shrink_to_fit();
-  starts_.clear();
-  starts_.shrink_to_fit();
-  size_ = 0;
+  tree_ = TKPieceTree();
+  splicer_ = TKPieceTreeSplicer();
   present_ = false;
   ++version_;
   append_.reset();
 }
 
 void TKPieceTable::Trim() noexcept {
-  if (size_ == 0) Reset();
+  if (Size() == 0) Reset();
 }
 
 // ---- Reading ----
 
-std::size_t TKPieceTable::Find(std::int64_t pos) const {
-  if (pos >= size_) return pieces_.size();
-  return std::size_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
-}
-
 std::uint8_t TKPieceTable::At(std::int64_t pos) const {
-  if (pos < 0 || pos >= size_) return 0;
-  const std::size_t i = Find(pos);
-  return pieces_[i].Bytes()[pos - starts_[i]];
+  if (pos < 0 || pos >= Size()) return 0;
+  const TKPieceCursor c(tree_, pos);
+  return c.Piece().Bytes()[pos - c.Start()];
 }
 
 std::int64_t TKPieceTable::Read(std::int64_t from, std::int64_t to, std::uint8_t* out) const {
@@ -77,7 +65,7 @@ std::int64_t TKPieceTable::Read(std::int64_t from, std::int64_t to, std::uint8_t
 
 std::string TKPieceTable::ReadString(std::int64_t from, std::int64_t to) const {
   from = std::max<std::int64_t>(from, 0);
-  to = std::min(to, size_);
+  to = std::min(to, Size());
   if (from >= to) return {};
   CheckAllocation(std::size_t(to - from));
   std::string text(std::size_t(to - from), '\0');
@@ -88,17 +76,27 @@ std::string TKPieceTable::ReadString(std::int64_t from, std::int64_t to) const {
 TKPieceList TKPieceTable::Slice(std::int64_t at, std::int64_t count) const {
   TKPieceList list;
   at = std::max<std::int64_t>(at, 0);
-  const std::int64_t to = std::min(at + std::max<std::int64_t>(count, 0), size_);
+  const std::int64_t to = std::min(at + std::max<std::int64_t>(count, 0), Size());
   if (at >= to) return list;
-  const std::size_t first = Find(at), last = Find(to - 1);
-  CheckAllocation((last - first + 1) * sizeof(TKPiece));
-  list.Pieces.reserve(last - first + 1);
-  for (std::size_t i = first; i <= last; ++i) {
-    const std::int64_t s = std::max(starts_[i], at), e = std::min(starts_[i] + pieces_[i].Length, to);
-    list.Pieces.push_back({pieces_[i].Store, pieces_[i].Offset + (s - starts_[i]), e - s});
-  }
+  // Counted first, so that the one allocation is asked for before any piece is copied.
+  std::size_t n = 0;
+  ForEachRun(at, to, [&n](const TKPiece&, std::int64_t, std::int64_t, std::int64_t) { return ++n, true; });
+  CheckAllocation(n * sizeof(TKPiece));
+  list.Pieces.reserve(n);
+  ForEachRun(at, to, [&list](const TKPiece& p, std::int64_t offset, std::int64_t length, std::int64_t) {
+    list.Pieces.push_back({p.Store, p.Offset + offset, length});
+    return true;
+  });
   list.Size = to - at;
   return list;
+}
+
+std::vector<TKPiece> TKPieceTable::Pieces() const {
+  std::vector<TKPiece> pieces;
+  CheckAllocation(PieceCount() * sizeof(TKPiece));
+  pieces.reserve(PieceCount());
+  ForEachPiece([&pieces](const TKPiece& p) { pieces.push_back(p); });
+  return pieces;
 }
 
 // ---- Changing ----
@@ -128,99 +126,102 @@ void TKPieceTable::PrepareInsert(std::int64_t count) {
   append_ = std::make_shared<TKAppendStore>(kAppendStoreSize);
 }
 
-void TKPieceTable::Reserve(std::size_t extraPieces) {
-  const std::size_t needed = pieces_.size() + extraPieces;
-  if (needed <= pieces_.capacity() && needed <= starts_.capacity()) return;
-  // Growing by half at a time: typing byte by byte reallocates the sequence only now and then.
-  const std::size_t capacity = std::max(needed, pieces_.size() + pieces_.size() / 2);
-  CheckAllocation(capacity * (sizeof(TKPiece) + sizeof(std::int64_t)));
-  pieces_.reserve(capacity);
-  starts_.reserve(capacity);
+void TKPieceTable::Reserve(std::size_t extraPieces) { splicer_.Reserve(tree_, extraPieces); }
+
+namespace {
+
+// Whether q goes on where p stops in the same store, so that the two can be one piece.
+bool Continues(const TKPiece& p, const TKPiece& q) {
+  return p.Store == q.Store && p.Offset + p.Length == q.Offset;
 }
 
-std::size_t TKPieceTable::SplitAt(std::int64_t pos) noexcept {
-  const std::size_t i = Find(pos);
-  if (i == pieces_.size() || starts_[i] == pos) return i;
-  TKPiece& p = pieces_[i];
-  const std::int64_t head = pos - starts_[i];
-  TKPiece tail{p.Store, p.Offset + head, p.Length - head};
-  p.Length = head;
-  pieces_.insert(pieces_.begin() + std::ptrdiff_t(i + 1), std::move(tail));
-  starts_.insert(starts_.begin() + std::ptrdiff_t(i + 1), pos);
-  return i + 1;
-}
+}  // namespace
 
-void TKPieceTable::JoinWithPrevious(std::size_t i) noexcept {
-  if (i == 0 || i >= pieces_.size()) return;
-  TKPiece& before = pieces_[i - 1];
-  const TKPiece& p = pieces_[i];
-  if (before.Store != p.Store || before.Offset + before.Length != p.Offset) return;
-  before.Length += p.Length;
-  pieces_.erase(pieces_.begin() + std::ptrdiff_t(i));
-  starts_.erase(starts_.begin() + std::ptrdiff_t(i));
-}
-
-void TKPieceTable::Restart(std::size_t from) noexcept {
-  if (from == 0 && !starts_.empty()) starts_[0] = 0;
-  for (std::size_t j = std::max<std::size_t>(from, 1); j < pieces_.size(); ++j)
-    starts_[j] = starts_[j - 1] + pieces_[j - 1].Length;
+void TKPieceTable::Change(std::int64_t from, std::int64_t to, const std::vector<TKPiece>& list) noexcept {
+  // The pieces the change touches, from the one before from to the one after to, go; in their
+  // place come what they keep outside the change and the new pieces, joined at the two seams.
+  std::vector<TKPiece>& staged = splicer_.Staging();
+  staged.clear();
+  std::int64_t first = from, last = to;
+  TKPiece tail;
+  const auto keepTail = [&](const TKPieceCursor& c) {
+    last = c.Start() + c.Piece().Length;
+    tail = {c.Piece().Store, c.Piece().Offset + (to - c.Start()), last - to};
+  };
+  if (from > 0) {
+    TKPieceCursor c(tree_, from - 1);
+    first = c.Start();
+    staged.push_back({c.Piece().Store, c.Piece().Offset, from - first});
+    // Typing and small deletions end in the same piece or the next: no second search.
+    const std::int64_t end = first + c.Piece().Length;
+    if (to < end)
+      keepTail(c);
+    else if (to == end && to < Size() && c.Next())
+      keepTail(c);
+    else if (to < Size())
+      keepTail(TKPieceCursor(tree_, to));
+  } else if (to < Size()) {
+    keepTail(TKPieceCursor(tree_, to));
+  }
+  bool joinable = true;  // whether the next piece meets a seam
+  for (const TKPiece& p : list) {
+    if (p.Length <= 0) continue;
+    if (joinable && !staged.empty() && Continues(staged.back(), p))
+      staged.back().Length += p.Length;
+    else
+      staged.push_back(p);
+    joinable = false;
+  }
+  if (tail.Length > 0) {
+    if (!staged.empty() && Continues(staged.back(), tail))
+      staged.back().Length += tail.Length;
+    else
+      staged.push_back(std::move(tail));
+  }
+  splicer_.Splice(tree_, first, last);
+  ++version_;
 }
 
 void TKPieceTable::Insert(std::int64_t at, const TKPieceList& list) noexcept {
-  if (list.Size <= 0 || at < 0 || at > size_) return;
-  const std::size_t i = SplitAt(at), k = list.Pieces.size();
-  pieces_.insert(pieces_.begin() + std::ptrdiff_t(i), list.Pieces.begin(), list.Pieces.end());
-  starts_.insert(starts_.begin() + std::ptrdiff_t(i), k, at);
-  size_ += list.Size;
+  if (list.Size <= 0 || at < 0 || at > Size()) return;
+  Change(at, at, list.Pieces);
   present_ = true;
-  ++version_;
-  Restart(i);
-  JoinWithPrevious(i + k);
-  JoinWithPrevious(i);
 }
 
 void TKPieceTable::Erase(std::int64_t at, std::int64_t count) noexcept {
-  if (count <= 0 || at < 0 || count > size_ - at) return;
-  const std::size_t i = SplitAt(at);
-  const std::size_t j = SplitAt(at + count);
-  pieces_.erase(pieces_.begin() + std::ptrdiff_t(i), pieces_.begin() + std::ptrdiff_t(j));
-  starts_.erase(starts_.begin() + std::ptrdiff_t(i), starts_.begin() + std::ptrdiff_t(j));
-  size_ -= count;
-  ++version_;
-  Restart(i);
-  JoinWithPrevious(i);
+  if (count <= 0 || at < 0 || count > Size() - at) return;
+  Change(at, at + count, {});
 }
 
 void TKPieceTable::Replace(std::int64_t at, std::int64_t count, const TKPieceList& list) noexcept {
-  Erase(at, count);
-  Insert(at, list);
+  // What Erase and then Insert would do, in one change.
+  if (count <= 0 || at < 0 || count > Size() - at) count = 0;
+  const bool inserts = list.Size > 0 && at >= 0 && at <= Size() - count;
+  if (!inserts) {
+    Erase(at, count);
+    return;
+  }
+  Change(at, at + count, list.Pieces);
+  present_ = true;
 }
 
 TKPieceTable::Snapshot TKPieceTable::Save() const {
-  CheckAllocation(pieces_.size() * (sizeof(TKPiece) + sizeof(std::int64_t)));
-  return {pieces_, starts_, size_, present_};
+  Snapshot s;
+  s.tree_ = tree_;
+  s.present_ = present_;
+  return s;
 }
 
 TKPieceTable::Snapshot TKPieceTable::FromPieces(std::vector<TKPiece> pieces) {
   Snapshot s;
-  pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const TKPiece& p) { return p.Length <= 0; }),
-               pieces.end());
-  CheckAllocation(pieces.size() * sizeof(std::int64_t));
-  s.Starts.reserve(pieces.size());
-  for (const TKPiece& p : pieces) {
-    s.Starts.push_back(s.Size);
-    s.Size += p.Length;
-  }
-  s.Pieces = std::move(pieces);
-  s.Present = true;
+  s.tree_ = TKPieceTree::Build(std::move(pieces));
+  s.present_ = true;
   return s;
 }
 
 void TKPieceTable::Restore(Snapshot&& snapshot) noexcept {
-  pieces_ = std::move(snapshot.Pieces);
-  starts_ = std::move(snapshot.Starts);
-  size_ = snapshot.Size;
-  present_ = snapshot.Present;
+  tree_ = std::move(snapshot.tree_);
+  present_ = snapshot.present_;
   ++version_;
 }
 

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "editor/document/kbytestore.h"
+#include "editor/document/kpiecetree.h"
 
 namespace dhe {
-
-struct TKPiece {
-  std::shared_ptr<const TKByteStore> Store;
-  std::int64_t Offset = 0;  // of the first byte in the store
-  std::int64_t Length = 0;
-  const std::uint8_t* Bytes() const { return Store->Bytes() + Offset; }
-};
 
 // Pieces that together hold some bytes, in order: what an undo record keeps.
 struct TKPieceList {
@@ -26,12 +20,14 @@ struct TKPieceList {
   std::string ToString() const;
 };
 
+// The pieces lie in a balanced tree (kpiecetree.h): finding a position and changing the pieces
+// there cost the logarithm of their number, and a snapshot shares the tree.
 class TKPieceTable {
  public:
-  std::int64_t Size() const { return size_; }
+  std::int64_t Size() const { return tree_.Size; }
   // Whether there is data at all; an empty document has none, a file of zero bytes has.
   bool Present() const { return present_; }
-  std::size_t PieceCount() const { return pieces_.size(); }
+  std::size_t PieceCount() const { return tree_.Count; }
   // Changes with every change of the bytes, so that copies of them can tell they are stale.
   std::uint64_t Version() const { return version_; }
 
@@ -56,6 +52,9 @@ class TKPieceTable {
   // The same from the last run to the first.
   template <class Visit>
   bool ForEachSpanBackward(std::int64_t from, std::int64_t to, Visit&& visit) const;
+  // Calls visit(piece) for every piece in order.
+  template <class Visit>
+  void ForEachPiece(Visit&& visit) const;
   // The pieces of the bytes at..at+count-1, for a record.
   TKPieceList Slice(std::int64_t at, std::int64_t count) const;
 
@@ -74,31 +73,28 @@ class TKPieceTable {
   void Replace(std::int64_t at, std::int64_t count, const TKPieceList& list) noexcept;
 
   // The pieces themselves, to keep and put back whole (undo that cannot finish), or to build a
-  // whole new sequence (replace all).
-  struct Snapshot {
-    std::vector<TKPiece> Pieces;
-    std::vector<std::int64_t> Starts;
-    std::int64_t Size = 0;
-    bool Present = false;
+  // whole new sequence (replace all). A snapshot shares the table's nodes: keeping one costs
+  // nothing until the table changes, and then only the nodes the change copies.
+  class Snapshot {
+   private:
+    friend class TKPieceTable;
+    TKPieceTree tree_;
+    bool present_ = false;
   };
   Snapshot Save() const;
   // A sequence of the given pieces (empty ones left out); throws EKOutOfMemory.
   static Snapshot FromPieces(std::vector<TKPiece> pieces);
   void Restore(Snapshot&& snapshot) noexcept;
-  const std::vector<TKPiece>& Pieces() const { return pieces_; }
+  // A copy of every piece in order; ForEachPiece visits them without one.
+  std::vector<TKPiece> Pieces() const;
 
  private:
-  // The index of the piece holding pos (pieces_.size() at the end).
-  std::size_t Find(std::int64_t pos) const;
-  // A piece boundary at pos; returns the index of the piece starting there.
-  std::size_t SplitAt(std::int64_t pos) noexcept;
-  // Joins piece i with the one before it when they continue each other in one store.
-  void JoinWithPrevious(std::size_t i) noexcept;
-  void Restart(std::size_t from) noexcept;  // recomputes starts_ from piece from on
+  // Puts the pieces of list in place of the bytes from..to-1, joining them with the pieces either
+  // side where they continue each other in one store.
+  void Change(std::int64_t from, std::int64_t to, const std::vector<TKPiece>& list) noexcept;
 
-  std::vector<TKPiece> pieces_;
-  std::vector<std::int64_t> starts_;  // of each piece, ascending
-  std::int64_t size_ = 0;
+  TKPieceTree tree_;
+  TKPieceTreeSplicer splicer_;  // memory the next change may need, set aside
   bool present_ = false;
   std::uint64_t version_ = 0;
   std::shared_ptr<TKAppendStore> append_;  // where typed and pasted bytes go
@@ -107,13 +103,16 @@ class TKPieceTable {
 template <class Visit>
 bool TKPieceTable::ForEachRun(std::int64_t from, std::int64_t to, Visit&& visit) const {
   from = from < 0 ? 0 : from;
-  to = to > size_ ? size_ : to;
-  for (std::size_t i = from < to ? Find(from) : pieces_.size(); i < pieces_.size() && starts_[i] < to; ++i) {
-    const std::int64_t s = starts_[i] > from ? starts_[i] : from;
-    const std::int64_t e = starts_[i] + pieces_[i].Length < to ? starts_[i] + pieces_[i].Length : to;
-    if (!visit(pieces_[i], s - starts_[i], e - s, s)) return false;
+  to = to > Size() ? Size() : to;
+  if (from >= to) return true;
+  for (TKPieceCursor c(tree_, from);;) {
+    const TKPiece& piece = c.Piece();
+    const std::int64_t start = c.Start(), end = start + piece.Length;
+    const std::int64_t s = start > from ? start : from;
+    const std::int64_t e = end < to ? end : to;
+    if (!visit(piece, s - start, e - s, s)) return false;
+    if (end >= to || !c.Next()) return true;
   }
-  return true;
 }
 
 template <class Visit>
@@ -126,14 +125,25 @@ bool TKPieceTable::ForEachSpan(std::int64_t from, std::int64_t to, Visit&& visit
 template <class Visit>
 bool TKPieceTable::ForEachSpanBackward(std::int64_t from, std::int64_t to, Visit&& visit) const {
   from = from < 0 ? 0 : from;
-  to = to > size_ ? size_ : to;
+  to = to > Size() ? Size() : to;
   if (from >= to) return true;
-  for (std::size_t i = Find(to - 1) + 1; i-- > 0 && starts_[i] + pieces_[i].Length > from;) {
-    const std::int64_t s = starts_[i] > from ? starts_[i] : from;
-    const std::int64_t e = starts_[i] + pieces_[i].Length < to ? starts_[i] + pieces_[i].Length : to;
-    if (!visit(pieces_[i].Bytes() + (s - starts_[i]), e - s, s)) return false;
+  for (TKPieceCursor c(tree_, to - 1);;) {
+    const TKPiece& piece = c.Piece();
+    const std::int64_t start = c.Start(), end = start + piece.Length;
+    const std::int64_t s = start > from ? start : from;
+    const std::int64_t e = end < to ? end : to;
+    if (!visit(piece.Bytes() + (s - start), e - s, s)) return false;
+    if (start <= from || !c.Prev()) return true;
   }
-  return true;
+}
+
+template <class Visit>
+void TKPieceTable::ForEachPiece(Visit&& visit) const {
+  if (Size() == 0) return;
+  for (TKPieceCursor c(tree_, 0);;) {
+    visit(c.Piece());
+    if (!c.Next()) return;
+  }
 }
 
 }  // namespace dhe
