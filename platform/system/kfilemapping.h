@@ -6,6 +6,8 @@
 // user is told at once, and shortly before the system would let the other program through
 // anyway, the mapping gives its bytes up. From then on it is Lost and reads as zeros, so that
 // the other program's bytes never pass for the user's and a shrunken file cannot fault a read.
+// What every system does is in kfilemapping.cpp; the system calls in kfilemapping_posix.cpp and
+// kfilemapping_win32.cpp.
 #pragma once
 
 #include <chrono>
@@ -48,11 +50,18 @@ class TKFileMapping {
   std::function<void()> OnMoved;
 
  private:
-  TKFileMapping() = default;
+  // Counts the mapping among those alive until it is destroyed; Open then gives it the file.
+  explicit TKFileMapping(std::string fileName);
   // Whether another program has asked to change the file.
   bool ChangeAnnounced() const;
   bool DetachToDisk();
   void GiveUp();
+  // Each system's own steps. The view (and on Windows its mapping object) goes, and then the
+  // file, its hold let go; either may be gone already.
+  void ReleaseView() noexcept;
+  void ReleaseFile() noexcept;
+  // Zero pages in place of the view at the same address, or false where the system cannot.
+  bool ZeroView() noexcept;
   friend void ServiceFileChangeNotices();
   friend void DetachMappingsOf(const std::string& fileName);
   friend int FileNoticeDelayMs();

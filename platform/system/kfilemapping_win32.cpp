@@ -1,31 +1,23 @@
-// Mappings on Windows: the file is opened without write sharing, so no other program can write
-// or truncate it while it is mapped. Nothing ever has to be let go at another program's request;
-// the program itself lets a file go before it writes or replaces it.
+// The system calls of file mappings on Windows: the file is opened without write sharing, so no
+// other program can write or truncate it while it is mapped. Nothing ever has to be let go at
+// another program's request; the program itself lets a file go before it writes or replaces it.
+// What mappings do with that is in kfilemapping.cpp.
 // The view is read-only: the stores never write their bytes, and a copy-on-write view would be
 // charged against the commit limit for its whole size, so a file larger than memory and page file
 // together could not be opened in place.
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 #include <random>
-#include <vector>
 
-#include "platform/system/kallocation.h"
-#include "platform/system/kerrors.h"
 #include "platform/system/kfilemapping.h"
+#include "platform/system/kfilemappingnotices.h"
 #include "platform/system/kuserfolders.h"
 #include "platform/system/kwin32text.h"
 
 namespace dhe {
 
 namespace {
-
-std::vector<TKFileMapping*>& Mappings() {
-  static std::vector<TKFileMapping*> all;
-  return all;
-}
 
 HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
@@ -52,25 +44,31 @@ std::unique_ptr<TKFileMapping> TKFileMapping::Open(const std::string& fileName) 
     ::CloseHandle(file);
     return nullptr;
   }
-  std::unique_ptr<TKFileMapping> mapping(new TKFileMapping);
-  mapping->fileName_ = fileName;
+  std::unique_ptr<TKFileMapping> mapping(new TKFileMapping(fileName));
   mapping->fd_ = reinterpret_cast<std::intptr_t>(file);
   mapping->held_ = true;
   mapping->section_ = section;
   mapping->mapped_ = view;
   mapping->bytes_ = static_cast<const std::uint8_t*>(view);
   mapping->size_ = std::int64_t(size.QuadPart);
-  Mappings().push_back(mapping.get());
   return mapping;
 }
 
-TKFileMapping::~TKFileMapping() {
-  auto& all = Mappings();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+void TKFileMapping::ReleaseView() noexcept {
   if (mapped_) ::UnmapViewOfFile(mapped_);
+  mapped_ = nullptr;
   if (section_) ::CloseHandle(section_);
-  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  section_ = nullptr;
 }
+
+void TKFileMapping::ReleaseFile() noexcept {
+  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  fd_ = -1;
+}
+
+// No call puts other pages at a view's address in one step. Nothing asks here anyway: no other
+// program may write a held file, so none waits for its bytes to be given up.
+bool TKFileMapping::ZeroView() noexcept { return false; }
 
 // The program's own copy: a file in the user's cache that goes when it is closed, mapped as
 // the user's file was. Nobody else may open it meanwhile.
@@ -100,36 +98,14 @@ bool TKFileMapping::DetachToDisk() {
     ::CloseHandle(copy);
     return false;
   }
-  ::UnmapViewOfFile(mapped_);
-  ::CloseHandle(section_);
-  ::CloseHandle(Handle(fd_));
+  ReleaseView();
+  ReleaseFile();
   mapped_ = view;
   section_ = section;
   bytes_ = static_cast<const std::uint8_t*>(view);
   fd_ = reinterpret_cast<std::intptr_t>(copy);
   held_ = false;
   return true;
-}
-
-void TKFileMapping::Detach() {
-  if (!held_) return;
-  std::unique_ptr<std::uint8_t[]> copy;
-  if (AllocationAllowed(std::size_t(size_))) copy.reset(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
-  if (copy) {
-    std::memcpy(copy.get(), mapped_, std::size_t(size_));
-    copy_ = std::move(copy);
-    bytes_ = copy_.get();
-    ::UnmapViewOfFile(mapped_);
-    mapped_ = nullptr;
-    ::CloseHandle(section_);
-    section_ = nullptr;
-    ::CloseHandle(Handle(fd_));
-    fd_ = -1;
-    held_ = false;
-  } else if (!DetachToDisk()) {
-    throw EKOutOfMemory();
-  }
-  if (OnMoved) OnMoved();
 }
 
 bool TKFileMapping::IsFile(const std::string& fileName) const {
@@ -148,21 +124,14 @@ bool TKFileMapping::IsFile(const std::string& fileName) const {
 
 bool TKFileMapping::ChangeAnnounced() const { return false; }
 
-void ServiceFileChangeNotices() {}
+bool TakeFileChangeNotices() { return false; }
 
-void DetachMappingsOf(const std::string& fileName) {
-  const std::vector<TKFileMapping*> all = Mappings();
-  for (TKFileMapping* m : all)
-    if (std::find(Mappings().begin(), Mappings().end(), m) != Mappings().end() && m->IsFile(fileName)) m->Detach();
-}
+// Windows holds no writer back: it cannot open a held file for writing at all. The give-up delay
+// derived from this is never waited out; Linux's default period stands in.
+std::chrono::milliseconds SystemGracePeriod() { return std::chrono::seconds(45); }
+
+std::string WaitingProgram(std::intptr_t) { return {}; }
 
 int FileChangeNoticeHandle() { return -1; }
-
-// Nothing waits here: no other program may write a held file at all.
-int FileNoticeDelayMs() { return -1; }
-
-void SetGiveUpDelay(std::chrono::milliseconds) {}
-
-void SetFileHoldMessageHandler(std::function<void(const std::string&)>) {}
 
 }  // namespace dhe

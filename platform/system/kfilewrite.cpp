@@ -1,6 +1,8 @@
-// What a file write is on every system: written once, in order, never read.
+// What a file write is on every system: written once, in order, never read; and what putting
+// back a target overwritten in place decides, around each system's copy of the kept bytes.
 #include "platform/system/kerrors.h"
 #include "platform/system/kfilewrite.h"
+#include "platform/system/kfilewriteputback.h"
 
 namespace dhe {
 
@@ -24,5 +26,14 @@ void TKFileWrite::Seek(std::int64_t position) {
 }
 
 void TKFileWrite::ReadBuffer(void*, std::int64_t) { throw FileError("read", shownName_, "it is being written"); }
+
+void TKFileWrite::PutBack() noexcept {
+  // A file that had bytes and no copy of them has nothing to be put back with.
+  if (keptName_.empty() && previousSize_ > 0) return;
+  if (RestoreFromCopy(fd_, keptName_, previousSize_) != 0) return;  // the copy stays where it is
+  // A copy in the cache has done its work; a backup beside the file stays.
+  if (!keptName_.empty() && !keptIsBackup_) RemoveFile(keptName_);
+  keptName_.clear();
+}
 
 }  // namespace dhe

@@ -1,3 +1,6 @@
+// File writes on Linux: a new file beside the target, given its owner, extended attributes and
+// mode by hand, flushed and renamed into place; or the target overwritten where it lies, with a
+// copy of its previous contents kept first. The put-back's decisions are in kfilewrite.cpp.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +21,7 @@
 #include "platform/system/kfilecopy_posix.h"
 #include "platform/system/kfilemapping.h"
 #include "platform/system/kfilewrite.h"
+#include "platform/system/kfilewriteputback.h"
 #include "platform/system/kuserfolders.h"
 
 namespace dhe {
@@ -233,20 +237,19 @@ void TKFileWrite::StartInPlace() {
   overwriting_ = true;
 }
 
-void TKFileWrite::PutBack() noexcept {
-  if (keptName_.empty() && previousSize_ > 0) return;
+int RestoreFromCopy(std::intptr_t fd, const std::string& keptName, std::int64_t size) noexcept {
   int error = 0;
-  if (!keptName_.empty()) {
-    const int kept = ::open(keptName_.c_str(), O_RDONLY | O_CLOEXEC);
-    error = kept < 0 ? errno : CopyFileBytes(kept, 0, int(fd_), 0, previousSize_);
+  if (!keptName.empty()) {
+    const int kept = ::open(keptName.c_str(), O_RDONLY | O_CLOEXEC);
+    error = kept < 0 ? errno : CopyFileBytes(kept, 0, int(fd), 0, size);
     if (kept >= 0) ::close(kept);
   }
-  if (!error && ::ftruncate(int(fd_), off_t(previousSize_)) != 0) error = errno;
-  if (!error && ::fsync(int(fd_)) != 0) error = errno;
-  if (error) return;  // the copy stays where it is
-  if (!keptName_.empty() && !keptIsBackup_) ::unlink(keptName_.c_str());
-  keptName_.clear();
+  if (!error && ::ftruncate(int(fd), off_t(size)) != 0) error = errno;
+  if (!error && ::fsync(int(fd)) != 0) error = errno;
+  return error;
 }
+
+void RemoveFile(const std::string& name) noexcept { ::unlink(name.c_str()); }
 
 void TKFileWrite::FailWriting(int error) {
   failed_ = true;

@@ -1,7 +1,7 @@
 // File writes on Windows. The new file beside the target is put in its place by ReplaceFileW,
 // which gives it the target's attributes and access list, so nothing needs carrying over by
 // hand: a write goes in place only where the folder takes no new file. Names are UTF-8, turned
-// into UTF-16 for every call.
+// into UTF-16 for every call. The put-back's decisions are in kfilewrite.cpp.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "platform/system/kerrors.h"
 #include "platform/system/kfilemapping.h"
 #include "platform/system/kfilewrite.h"
+#include "platform/system/kfilewriteputback.h"
 #include "platform/system/kuserfolders.h"
 #include "platform/system/kwin32text.h"
 
@@ -271,20 +272,19 @@ void TKFileWrite::StartInPlace() {
   overwriting_ = true;
 }
 
-void TKFileWrite::PutBack() noexcept {
-  if (keptName_.empty() && previousSize_ > 0) return;
+int RestoreFromCopy(std::intptr_t fd, const std::string& keptName, std::int64_t size) noexcept {
   DWORD error = 0;
-  if (!keptName_.empty()) {
-    const THandle kept(::CreateFileW(WideText(keptName_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  if (!keptName.empty()) {
+    const THandle kept(::CreateFileW(WideText(keptName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    error = kept.Ok() ? CopyBytes(kept.Get(), Handle(fd_), previousSize_) : ::GetLastError();
+    error = kept.Ok() ? CopyBytes(kept.Get(), Handle(fd), size) : ::GetLastError();
   }
-  if (!error) error = SetSize(Handle(fd_), previousSize_);
-  if (!error && !::FlushFileBuffers(Handle(fd_))) error = ::GetLastError();
-  if (error) return;  // the copy stays where it is
-  if (!keptName_.empty()) ::DeleteFileW(WideText(keptName_).c_str());
-  keptName_.clear();
+  if (!error) error = SetSize(Handle(fd), size);
+  if (!error && !::FlushFileBuffers(Handle(fd))) error = ::GetLastError();
+  return int(error);
 }
+
+void RemoveFile(const std::string& name) noexcept { ::DeleteFileW(WideText(name).c_str()); }
 
 void TKFileWrite::FailWriting(int error) {
   std::string text = Reason(DWORD(error));

@@ -1,5 +1,6 @@
 // Byte streams: files (POSIX descriptors or Win32 handles) and memory. Failures raise EKFileError with the
-// user-facing text, naming the file and the system's reason.
+// user-facing text, naming the file and the system's reason. What needs no system is in
+// kstream.cpp; each system's calls in kstream_posix.cpp and kstream_win32.cpp.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,10 @@ class TKFileStream : public TKStream {
   const std::string& FileName() const { return fileName_; }
 
  private:
+  // Each system's own steps: reads at most count bytes in one call (0 at the end of the file),
+  // raising the system's error; closes the file if it is open.
+  std::int64_t ReadSome(std::uint8_t* buffer, std::int64_t count);
+  void Close() noexcept;
   [[noreturn]] void Fail(const char* what, int error) const;
   [[noreturn]] void FailAndClose(const char* what, int error);
   [[noreturn]] void FailNotRegular(const char* what);

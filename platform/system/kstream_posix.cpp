@@ -1,10 +1,10 @@
+// Reading files through POSIX descriptors; the read loop itself is in kstream.cpp.
 #include "platform/system/kstream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,8 +15,6 @@ namespace dhe {
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
-
-constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
 
 }  // namespace
 
@@ -32,20 +30,9 @@ TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileN
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
-void TKFileStream::FailAndClose(const char* what, int error) {
-  ::close(fd_);
+void TKFileStream::Close() noexcept {
+  if (fd_ >= 0) ::close(int(fd_));
   fd_ = -1;
-  Fail(what, error);
-}
-
-void TKFileStream::FailNotRegular(const char* what) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  throw FileError(what, fileName_, "it is not a regular file (a pipe, a device or a socket)");
-}
-
-TKFileStream::~TKFileStream() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 void TKFileStream::Fail(const char* what, int error) const {
@@ -66,18 +53,11 @@ void TKFileStream::Seek(std::int64_t position) {
   position_ = position;
 }
 
-void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const ssize_t n = ::read(fd_, out, size_t(std::min(count, kMaxTransfer)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("read", errno);
-    }
-    if (n == 0) throw FileError("read", fileName_, "the file ended early");
-    out += n;
-    count -= n;
-    position_ += n;
+std::int64_t TKFileStream::ReadSome(std::uint8_t* buffer, std::int64_t count) {
+  for (;;) {
+    const ssize_t n = ::read(int(fd_), buffer, size_t(count));
+    if (n >= 0) return n;
+    if (errno != EINTR) Fail("read", errno);
   }
 }
 

@@ -1,7 +1,6 @@
-// Reading files through Win32 handles: names in UTF-16, 64-bit offsets.
+// Reading files through Win32 handles: names in UTF-16, 64-bit offsets. The read loop itself is
+// in kstream.cpp.
 #include <windows.h>
-
-#include <algorithm>
 
 #include "platform/system/kerrors.h"
 #include "platform/system/kstream.h"
@@ -10,8 +9,6 @@
 namespace dhe {
 
 namespace {
-
-constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
 
 HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
@@ -30,20 +27,9 @@ TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileN
   if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
 }
 
-void TKFileStream::FailAndClose(const char* what, int error) {
-  ::CloseHandle(Handle(fd_));
-  fd_ = -1;
-  Fail(what, error);
-}
-
-void TKFileStream::FailNotRegular(const char* what) {
+void TKFileStream::Close() noexcept {
   if (fd_ != -1) ::CloseHandle(Handle(fd_));
   fd_ = -1;
-  throw FileError(what, fileName_, "it is not a regular file (a pipe, a device or a socket)");
-}
-
-TKFileStream::~TKFileStream() {
-  if (fd_ != -1) ::CloseHandle(Handle(fd_));
 }
 
 void TKFileStream::Fail(const char* what, int error) const {
@@ -63,17 +49,10 @@ void TKFileStream::Seek(std::int64_t position) {
   position_ = position;
 }
 
-void TKFileStream::ReadBuffer(void* buffer, std::int64_t count) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    DWORD n = 0;
-    if (!::ReadFile(Handle(fd_), out, DWORD(std::min(count, kMaxTransfer)), &n, nullptr))
-      Fail("read", int(::GetLastError()));
-    if (n == 0) throw FileError("read", fileName_, "the file ended early");
-    out += n;
-    count -= n;
-    position_ += n;
-  }
+std::int64_t TKFileStream::ReadSome(std::uint8_t* buffer, std::int64_t count) {
+  DWORD n = 0;
+  if (!::ReadFile(Handle(fd_), buffer, DWORD(count), &n, nullptr)) Fail("read", int(::GetLastError()));
+  return n;
 }
 
 }  // namespace dhe
