@@ -41,16 +41,26 @@ void TKHexDocument::AddListener(TKHexDocumentListener& listener) {
 }
 
 void TKHexDocument::RemoveListener(TKHexDocumentListener& listener) {
-  std::erase(listeners_, &listener);
+  if (telling_ == 0) {
+    std::erase(listeners_, &listener);
+    return;
+  }
+  std::replace(listeners_.begin(), listeners_.end(), &listener, static_cast<TKHexDocumentListener*>(nullptr));
 }
 
 void TKHexDocument::Changed(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) {
   joined_.Reset();
-  // A listener may go (or another come) while it is told: each is looked up again before its turn.
-  const std::vector<TKHexDocumentListener*> told = listeners_;
-  for (TKHexDocumentListener* listener : told)
-    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
-      listener->DocumentChanged(change, origin, replaced);
+  // No copy of the list on every keystroke: one that leaves meanwhile is blanked, not erased, and
+  // one that comes is told from the next change on.
+  ++telling_;
+  try {
+    for (std::size_t i = 0, count = listeners_.size(); i < count; ++i)
+      if (TKHexDocumentListener* listener = listeners_[i]) listener->DocumentChanged(change, origin, replaced);
+  } catch (...) {
+    if (--telling_ == 0) std::erase(listeners_, nullptr);
+    throw;
+  }
+  if (--telling_ == 0) std::erase(listeners_, nullptr);
 }
 
 void TKHexDocument::Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin) {

@@ -133,7 +133,9 @@ class TKHexDocument {
   // The one block Data() put the bytes together in.
   mutable TKByteBlock joined_;
   mutable std::uint64_t joinedVersion_ = 0;
+  // Listeners that leave while others are told are blanked, and go once the telling is over.
   std::vector<TKHexDocumentListener*> listeners_;
+  int telling_ = 0;
 };
 
 }  // namespace dhe

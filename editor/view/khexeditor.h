@@ -277,8 +277,6 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   bool OverwriteRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
   // A caret record: the selection to come back to.
   void AddUndoCaretPos(bool inserted = false);
-  // A record that changes no bytes here, told as a recorded change is (for tests of the history).
-  void AddChangeRecord(TKHexEditorChangeKind kind, const TKChangeBytes& data, bool inserted, std::int64_t position);
 
   void SetState(TKHexEditorStateFlag flag, bool on);
 

@@ -165,15 +165,12 @@ std::int64_t Moved(std::int64_t index, const TKByteChange& c) {
 
 void TKCustomHexEditor::DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin,
                                         bool replaced) {
-  // This view's own commands follow their changes step by step.
-  if (origin == this) {
-    if (replaced) BufferReplaced();
-    return;
-  }
   if (replaced) {
     BufferReplaced();
     return;
   }
+  // This view's own commands follow their changes step by step.
+  if (origin == this) return;
   // Another view changed the bytes: this one keeps its selection on the same bytes.
   const std::int64_t startIndex = Moved(selStart_.Index, change), endIndex = Moved(selEnd_.Index, change);
   if (startIndex != selStart_.Index) selStart_ = {startIndex, 0};

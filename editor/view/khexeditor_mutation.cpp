@@ -30,12 +30,6 @@ bool TKCustomHexEditor::ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChang
 
 void TKCustomHexEditor::AddUndoCaretPos(bool inserted) { document_->AddCaretRecord(SelectionState(), inserted); }
 
-void TKCustomHexEditor::AddChangeRecord(TKHexEditorChangeKind kind, const TKChangeBytes& data, bool inserted,
-                                        std::int64_t position) {
-  document_->History().AddChange(kind, data, inserted, position, SelectionState());
-  if (kind != ckCaretPos) DoChange();
-}
-
 void TKCustomHexEditor::BytesChanged() {
   AdjustScrollBars();
   Invalidate();

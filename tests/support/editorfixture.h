@@ -13,8 +13,12 @@ namespace dhe::test {
 // byte, for tests of the history itself.
 class TestEditor : public TKHexEditor {
  public:
-  using TKCustomHexEditor::AddChangeRecord;
   using TKCustomHexEditor::AddUndoCaretPos;
+  // A record that changes no bytes, told as a recorded change is.
+  void AddChangeRecord(TKHexEditorChangeKind kind, const TKChangeBytes& data, bool inserted, std::int64_t position) {
+    History().AddChange(kind, data, inserted, position, SelectionState());
+    if (kind != ckCaretPos) DoChange();
+  }
   using TKCustomHexEditor::DeleteRecorded;
   using TKCustomHexEditor::InsertRecorded;
   using TKCustomHexEditor::OverwriteRecorded;
