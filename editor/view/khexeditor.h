@@ -17,6 +17,7 @@
 #include "editor/view/keditcommon.h"
 #include "editor/view/khexeditorcolors.h"
 #include "editor/view/khexeditorlayout.h"
+#include "editor/view/khexeditorsettings.h"
 #include "editor/document/khexeditortypes.h"
 #include "platform/window/kcanvas.h"
 #include "platform/window/kcustomcontrol.h"
@@ -24,11 +25,6 @@
 #include "platform/window/ktimer.h"
 
 namespace dhe {
-
-enum TKEditDisabledDrawStyle : std::uint8_t { eddBright, eddGrayed, eddNormal };
-
-using TKEditCharMapping = std::array<char, 256>;
-TKEditCharMapping DefaultCharMapping();
 
 // What DrawLines paints from.
 struct TKHexEditorPaintParams {
@@ -166,37 +162,45 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   virtual bool CommandEnabled(TKEditCommand command) const;
 
   // ---- View ----
-  const TKFontDesc& Font() const { return font_; }
-  void SetFont(const TKFontDesc& value);
-  TKCursor AddressCursor() const { return addressCursor_; }
-  void SetAddressCursor(TKCursor value);
-  TKHexEditorAddressMode AddressMode() const { return addressMode_; }
-  void SetAddressMode(TKHexEditorAddressMode value);
-  std::int32_t AddressOffset() const { return addressOffset_; }
-  void SetAddressOffset(std::int32_t value);
-  const std::string& AddressPrefix() const { return addressPrefix_; }
-  void SetAddressPrefix(const std::string& value);
-  std::int32_t AddressSize() const { return addressSize_; }
-  void SetAddressSize(std::int32_t value);
-  std::int32_t CharSpacing() const { return charSpacing_; }
-  void SetCharSpacing(std::int32_t value);
-  std::int32_t DigitGrouping() const { return digitGrouping_; }
+  // The view settings as one value; setting it brings each field into its range and redoes
+  // only what the fields that changed call for.
+  const TKHexEditorViewSettings& ViewSettings() const { return settings_; }
+  void SetViewSettings(const TKHexEditorViewSettings& value);
+  // The published view properties read and write that value.
+  const TKFontDesc& Font() const { return settings_.Font; }
+  void SetFont(const TKFontDesc& value) { SetSetting(&TKHexEditorViewSettings::Font, value); }
+  TKCursor AddressCursor() const { return settings_.AddressCursor; }
+  void SetAddressCursor(TKCursor value) { SetSetting(&TKHexEditorViewSettings::AddressCursor, value); }
+  TKHexEditorAddressMode AddressMode() const { return settings_.AddressMode; }
+  void SetAddressMode(TKHexEditorAddressMode value) { SetSetting(&TKHexEditorViewSettings::AddressMode, value); }
+  std::int32_t AddressOffset() const { return settings_.AddressOffset; }
+  void SetAddressOffset(std::int32_t value) { SetSetting(&TKHexEditorViewSettings::AddressOffset, value); }
+  const std::string& AddressPrefix() const { return settings_.AddressPrefix; }
+  void SetAddressPrefix(const std::string& value) { SetSetting(&TKHexEditorViewSettings::AddressPrefix, value); }
+  std::int32_t AddressSize() const { return settings_.AddressSize; }
+  void SetAddressSize(std::int32_t value) { SetSetting(&TKHexEditorViewSettings::AddressSize, value); }
+  std::int32_t CharSpacing() const { return settings_.CharSpacing; }
+  void SetCharSpacing(std::int32_t value) { SetSetting(&TKHexEditorViewSettings::CharSpacing, value); }
+  std::int32_t DigitGrouping() const { return settings_.DigitGrouping; }
+  // Bounded by the line size as it stands; a line made shorter later keeps the grouping.
   void SetDigitGrouping(std::int32_t value);
-  TKEditDisabledDrawStyle DisabledDrawStyle() const { return disabledDrawStyle_; }
-  void SetDisabledDrawStyle(TKEditDisabledDrawStyle value);
-  TKHexEditorDrawStyles DrawStyles() const { return drawStyles_; }
-  void SetDrawStyles(TKHexEditorDrawStyles value);
-  bool HasDrawStyle(TKHexEditorDrawStyle s) const { return (drawStyles_ & DrawStyleBit(s)) != 0; }
-  std::int32_t LineHeightPercent() const { return lineHeightPercent_; }
-  void SetLineHeightPercent(std::int32_t value);
-  std::int32_t LineSize() const { return lineSize_; }
-  void SetLineSize(std::int32_t value);
-  TScrollStyle ScrollBars() const { return scrollBars_; }
-  void SetScrollBars(TScrollStyle value);
-  std::uint32_t ScrollSpeed() const { return scrollSpeed_; }
-  void SetScrollSpeed(std::uint32_t value);
-  const TKEditCharMapping& CharMapping() const { return charMapping_; }
-  void SetCharMapping(const TKEditCharMapping& value);
+  TKEditDisabledDrawStyle DisabledDrawStyle() const { return settings_.DisabledDrawStyle; }
+  void SetDisabledDrawStyle(TKEditDisabledDrawStyle value) {
+    SetSetting(&TKHexEditorViewSettings::DisabledDrawStyle, value);
+  }
+  TKHexEditorDrawStyles DrawStyles() const { return settings_.DrawStyles; }
+  void SetDrawStyles(TKHexEditorDrawStyles value) { SetSetting(&TKHexEditorViewSettings::DrawStyles, value); }
+  bool HasDrawStyle(TKHexEditorDrawStyle s) const { return settings_.Draws(s); }
+  std::int32_t LineHeightPercent() const { return settings_.LineHeightPercent; }
+  void SetLineHeightPercent(std::int32_t value) { SetSetting(&TKHexEditorViewSettings::LineHeightPercent, value); }
+  std::int32_t LineSize() const { return settings_.LineSize; }
+  void SetLineSize(std::int32_t value) { SetSetting(&TKHexEditorViewSettings::LineSize, value); }
+  TScrollStyle ScrollBars() const { return settings_.ScrollBars; }
+  void SetScrollBars(TScrollStyle value) { SetSetting(&TKHexEditorViewSettings::ScrollBars, value); }
+  std::uint32_t ScrollSpeed() const { return settings_.ScrollSpeed; }
+  void SetScrollSpeed(std::uint32_t value) { SetSetting(&TKHexEditorViewSettings::ScrollSpeed, value); }
+  const TKEditCharMapping& CharMapping() const { return settings_.CharMapping; }
+  void SetCharMapping(const TKEditCharMapping& value) { SetSetting(&TKHexEditorViewSettings::CharMapping, value); }
 
   std::int32_t CharWidth() const { return charWidth_; }
   std::int32_t LineHeight() const { return lineHeight_; }
@@ -350,6 +354,12 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   void CollapseToStart();
   void ScrollTimerTick();
   void UpdateDropFilesRegistration();
+  template <class Field, class Value>
+  void SetSetting(Field TKHexEditorViewSettings::*field, const Value& value) {
+    TKHexEditorViewSettings next = settings_;
+    next.*field = value;
+    SetViewSettings(next);
+  }
 
   // The document shown.
   std::shared_ptr<TKHexDocument> document_;
@@ -364,22 +374,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   TKEditOptions options_ = EditOptionBit(eoGroupUndo);
 
   // View.
-  TKFontDesc font_;
-  TKCursor addressCursor_ = crHandPoint;
-  TKHexEditorAddressMode addressMode_ = eamHex;
-  std::int32_t addressOffset_ = 0;
-  std::string addressPrefix_ = "0x";
-  std::int32_t addressSize_ = 8;
-  std::int32_t areaSpacing_ = 1;
-  std::int32_t charSpacing_ = 0;
-  std::int32_t digitGrouping_ = 2;
-  TKEditDisabledDrawStyle disabledDrawStyle_ = eddBright;
-  TKHexEditorDrawStyles drawStyles_ = kDefaultDrawStyles;
-  std::int32_t lineHeightPercent_ = 130;
-  std::int32_t lineSize_ = 16;
-  TScrollStyle scrollBars_ = ssBoth;
-  std::uint32_t scrollSpeed_ = 100;
-  TKEditCharMapping charMapping_;
+  TKHexEditorViewSettings settings_;
   std::int32_t charWidth_ = 6;
   std::int32_t lineHeight_ = 8;
   std::int32_t charExtra_ = 0;

@@ -8,16 +8,14 @@ namespace dhe {
 
 TKCustomHexEditor::TKCustomHexEditor() {
   SetColor(SystemColor(scWindow));
-  font_ = TKFontDesc{};  // "Courier New", 11 points, plain, fixed pitch
   SetBounds(400, 300);
   SetParentColor(false);
   SetParentFont(false);
   SetTabStop(true);
   colors_ = std::make_unique<TKHexEditorColors>();
   colors_->OnChanged = [this] { Invalidate(); };
-  charMapping_ = DefaultCharMapping();
   keyMapping_ = std::make_unique<TKEditKeyMapping>();
-  scrollTimer_.SetInterval(scrollSpeed_);
+  scrollTimer_.SetInterval(settings_.ScrollSpeed);
   scrollTimer_.OnTimer = [this] { ScrollTimerTick(); };
   document_ = std::make_shared<TKHexDocument>();
   document_->AddListener(*this);
@@ -50,31 +48,27 @@ void TKCustomHexEditor::SetDocument(std::shared_ptr<TKHexDocument> document) {
 
 void TKCustomHexEditor::Assign(const TKCustomHexEditor& source) {
   if (&source == this) return;
-  SetAddressCursor(source.AddressCursor());
-  SetAddressMode(source.AddressMode());
-  SetAddressPrefix(source.AddressPrefix());
-  SetAddressSize(source.AddressSize());
-  SetCharSpacing(source.CharSpacing());
+  // The view settings come over as one value, less the address offset and the scroll speed,
+  // which stay. The grouping is bounded by the line size this editor has before the copy, as
+  // when the grouping is set ahead of the line size.
+  TKHexEditorViewSettings view = source.settings_;
+  view.AddressOffset = settings_.AddressOffset;
+  view.ScrollSpeed = settings_.ScrollSpeed;
+  view.AreaSpacing = settings_.AreaSpacing;
+  view.DigitGrouping = std::clamp(view.DigitGrouping, 1, std::min(8, settings_.LineSize));
   SetColor(source.Color());
   SetColors(source.Colors());
   document_->AssignBytes(*source.document_, this);
-  SetDigitGrouping(source.DigitGrouping());
-  SetDisabledDrawStyle(source.DisabledDrawStyle());
-  SetDrawStyles(source.DrawStyles());
+  SetViewSettings(view);
   SetEditArea(source.EditArea());
   SetEnabled(source.Enabled());
-  SetFont(source.Font());
   keyMapping_->Assign(*source.keyMapping_);
-  SetLineHeightPercent(source.LineHeightPercent());
-  SetLineSize(source.LineSize());
   SetModified(false);
   SetOptions(source.Options());
   SetParentColor(source.ParentColor());
   SetParentFont(source.ParentFont());
-  SetScrollBars(source.ScrollBars());
   SetSelEnd(source.SelEnd());
   SetSelStart(source.SelStart());
-  SetCharMapping(source.CharMapping());
   SetTabStop(source.TabStop());
   SetVisible(source.Visible());
 }

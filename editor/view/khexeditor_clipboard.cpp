@@ -36,7 +36,7 @@ TKHexEditorSelText TKCustomHexEditor::SelText() const {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.data());
   const std::int64_t n = f.Index - s.Index;
   t.AsBytes = BytesToText(bytes, 0, n);
-  t.AsText = BytesToText(bytes, 0, n, &charMapping_);
+  t.AsText = BytesToText(bytes, 0, n, &settings_.CharMapping);
   t.AsDigits = BytesToDigits(bytes, {0, s.Digit}, {n, f.Digit});
   t.AsByteDigits = BytesToDigits(bytes, {0, 0}, {n, 0});
   return t;

@@ -119,7 +119,7 @@ bool TKCustomHexEditor::CommandEnabled(TKEditCommand command) const {
 
 bool TKCustomHexEditor::MovementEnabled(TKEditCommand command) const {
   const bool hasArea = editArea_ != eaNone;
-  const std::int64_t ds = Bytes().Size(), ls = lineSize_;
+  const std::int64_t ds = Bytes().Size(), ls = settings_.LineSize;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t column = index % ls;
   switch (command) {
@@ -175,7 +175,7 @@ bool TKCustomHexEditor::EditEnabled(TKEditCommand command) const {
   const bool selected = SelLength().Index > 0;
   const bool anySelected = SelLength().Index != 0 || SelLength().Digit != 0;
   const bool hasArea = editArea_ != eaNone;
-  const std::int64_t ds = Bytes().Size(), ls = lineSize_;
+  const std::int64_t ds = Bytes().Size(), ls = settings_.LineSize;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t column = index % ls;
   const bool canEdit = hasData && !readOnly && hasArea;

@@ -170,7 +170,7 @@ void TKCustomHexEditor::DeleteRange(TKEditCommand command) {
   }
   TKChangeGroup group(document_->History(), ckDeleteBytes);
   AddUndoCaretPos(true);
-  const std::int64_t ls = lineSize_;
+  const std::int64_t ls = settings_.LineSize;
   const std::int64_t lineStart = (selEnd_.Index / ls) * ls;
   switch (command) {
     case ecDeleteLastChar: selStart_.Index = selEnd_.Index - 1; break;

@@ -63,7 +63,7 @@ void TKCustomHexEditor::SetMouseCursorAt(int x, int y) {
   TKCursor cursor = crDefault;
   if (x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) {
     if (area == eaAddress)
-      cursor = addressCursor_;
+      cursor = settings_.AddressCursor;
     else if (area == eaDigits || area == eaText)
       cursor = crIBeam;
   }

@@ -41,7 +41,7 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
   }
   const bool extend = command >= ecSelLeft;
   const TKEditCommand move = extend ? TKEditCommand(command - 17) : command;
-  const std::int64_t ls = lineSize_;
+  const std::int64_t ls = settings_.LineSize;
   const std::int64_t index = selEnd_.Index;
   const std::int64_t line = index / ls, column = index % ls;
   switch (move) {
@@ -105,7 +105,7 @@ void TKCustomHexEditor::ScrollLineWithCaret(int direction) {
     return;
   }
   ScrollBy(0, direction, false);
-  selEnd_.Index += direction * std::int64_t(lineSize_);
+  selEnd_.Index += direction * std::int64_t(settings_.LineSize);
   SelectionChanged(true, false);
   Invalidate();
 }
@@ -115,7 +115,7 @@ void TKCustomHexEditor::ScrollColumnWithCaret(int direction) {
     ScrollBy(direction, 0, true);
     return;
   }
-  const std::int64_t ls = lineSize_;
+  const std::int64_t ls = settings_.LineSize;
   // Nothing to scroll toward once the line's first (last) cell is at the view's edge.
   if (direction < 0 && CellOf({0, 0}).Column - leftChar_ >= VisibleChars() - 1) return;
   if (direction > 0 && CellOf({ls - 1, 1}).Column - leftChar_ <= 0) return;

@@ -56,7 +56,7 @@ bool TKCustomHexEditor::EditorFocused() const { return HandleAllocated() && Host
 
 void TKCustomHexEditor::Paint(Canvas& canvas) {
   document_->ServiceFileChangeNotices();
-  canvas.SetFont(font_);
+  canvas.SetFont(settings_.Font);
   TKHexEditorPaintParams params;
   params.Canvas = &canvas;
   params.PaintRect = {0, 0, ClientWidth(), ClientHeight()};
@@ -84,7 +84,7 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   colors.SetColorScheme(PaintColorScheme(*this, p));
   colors.SetSingleBkGnd(HasDrawStyle(edSingleBkGnd));
   // Only the bytes of the painted lines are read.
-  const std::int64_t ls = std::max(lineSize_, 1);
+  const std::int64_t ls = std::max(settings_.LineSize, 1);
   const std::int64_t shownFrom = std::max<std::int64_t>(p.FirstLine, 0) * ls;
   const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, Bytes().Size() / ls + 1));
   const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls);

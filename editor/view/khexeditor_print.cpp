@@ -12,8 +12,8 @@ void TKCustomHexEditor::PrintLines(std::int64_t& first, std::int64_t& lines) {
   if (PageSetup().Range == eprSelectedOnly) {
     // Just the lines that hold the selected bytes.
     const std::int64_t low = SelectionStartOrdered().Index, high = SelectionEndOrdered().Index;
-    first = low / lineSize_;
-    lines = (high + lineSize_ - 1) / lineSize_ - first;
+    first = low / settings_.LineSize;
+    lines = (high + settings_.LineSize - 1) / settings_.LineSize - first;
   } else {
     first = 0;
     lines = LineCount();
@@ -47,7 +47,7 @@ void TKCustomHexEditor::PaintPage() {
   const TKRect clip{0, 0, std::min(setup.Measure.ContentWidth, pageWidth),
                     std::min(setup.Measure.PageContentHeight, pageHeight)};
   canvas.SetClipRect(clip);
-  TKFontDesc font = font_;
+  TKFontDesc font = settings_.Font;
   font.Size = -std::abs(fontEmHeight_);  // the size of the characters on screen, in control pixels
   canvas.SetFont(font);
 

@@ -14,30 +14,24 @@ int ClampToInt(std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN,
 
 }  // namespace
 
-TKEditCharMapping DefaultCharMapping() {
-  TKEditCharMapping m;
-  for (int i = 0; i < 256; ++i) m[std::size_t(i)] = (i >= 32 && i <= 127) ? char(i) : '.';
-  return m;
-}
-
 // ---- Metrics and widths ----
 
 void TKCustomHexEditor::MeasureFont() {
-  const TKFontMetrics m = Screen().MeasureFont(font_);
-  charExtra_ = 2 * charSpacing_ + (m.AveCharWidth % 2 != 0 ? 1 : 0);
+  const TKFontMetrics m = Screen().MeasureFont(settings_.Font);
+  charExtra_ = 2 * settings_.CharSpacing + (m.AveCharWidth % 2 != 0 ? 1 : 0);
   charWidth_ = std::max(1, m.AveCharWidth + charExtra_);  // a font of no width still gets cells
   // Lines lower than one pixel would leave nothing to scroll or hit by.
-  lineHeight_ = std::max(1, lineHeightPercent_ * m.Height / 100);
+  lineHeight_ = std::max(1, settings_.LineHeightPercent * m.Height / 100);
   fontEmHeight_ = m.EmHeight;
 }
 
 const TKHexEditorLayout& TKCustomHexEditor::Layout() const {
   TKHexEditorGrid g;
-  g.LineSize = lineSize_;
-  g.DigitGrouping = digitGrouping_;
-  g.AddressChars = std::int32_t(addressPrefix_.size()) + addressSize_;
-  g.AreaSpacing = areaSpacing_;
-  g.DrawStyles = drawStyles_;
+  g.LineSize = settings_.LineSize;
+  g.DigitGrouping = settings_.DigitGrouping;
+  g.AddressChars = std::int32_t(settings_.AddressPrefix.size()) + settings_.AddressSize;
+  g.AreaSpacing = settings_.AreaSpacing;
+  g.DrawStyles = settings_.DrawStyles;
   g.CharWidth = charWidth_;
   g.LineHeight = lineHeight_;
   g.DataSize = Bytes().Size();
@@ -66,109 +60,29 @@ std::int64_t TKCustomHexEditor::LineCount() const { return Layout().LineCount();
 
 // ---- View properties ----
 
-void TKCustomHexEditor::SetFont(const TKFontDesc& value) {
-  TKFontDesc f = value;
-  f.Pitch = fpFixed;
-  if (f.Size >= 0) f.Size = std::clamp(f.Size, 8, 100);
-  if (f == font_) return;
-  font_ = f;
-  MeasureFont();
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetAddressCursor(TKCursor value) {
-  if (value == addressCursor_) return;
-  addressCursor_ = value;
-  UpdateMouseCursor();
-}
-
-void TKCustomHexEditor::SetAddressMode(TKHexEditorAddressMode value) {
-  if (value == addressMode_) return;
-  addressMode_ = value;
-  Invalidate();
-}
-
-void TKCustomHexEditor::SetAddressOffset(std::int32_t value) {
-  if (value == addressOffset_) return;
-  addressOffset_ = value;
-  Invalidate();
-}
-
-void TKCustomHexEditor::SetAddressPrefix(const std::string& value) {
-  if (value == addressPrefix_) return;
-  addressPrefix_ = value;
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetAddressSize(std::int32_t value) {
-  value = std::clamp(value, 2, 10);
-  if (value == addressSize_) return;
-  addressSize_ = value;
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetCharSpacing(std::int32_t value) {
-  value = std::clamp(value, 0, 100);
-  if (value == charSpacing_) return;
-  charSpacing_ = value;
-  MeasureFont();
-  AdjustScrollBars();
+void TKCustomHexEditor::SetViewSettings(const TKHexEditorViewSettings& value) {
+  const TKHexEditorViewSettings next = ClampedSettings(value);
+  if (next == settings_) return;
+  const TKHexEditorSettingsChange change = SettingsChange(settings_, next);
+  settings_ = next;
+  if (change.Remeasure) MeasureFont();
+  if (change.EditAreas) {
+    ValidateEditArea();
+    KeepSelectionInArea();
+  }
+  if (change.ScrollTimer) {
+    scrollTimer_.SetEnabled(false);
+    scrollTimer_.SetInterval(settings_.ScrollSpeed);
+  }
+  if (change.MouseCursor) UpdateMouseCursor();
+  if (change.Geometry)
+    AdjustScrollBars();
+  else if (change.Repaint || (change.RepaintIfDisabled && !Enabled()) || (change.RepaintIfText && HasDrawStyle(edText)))
+    Invalidate();
 }
 
 void TKCustomHexEditor::SetDigitGrouping(std::int32_t value) {
-  value = std::clamp(value, 1, std::min(8, lineSize_));
-  if (value == digitGrouping_) return;
-  digitGrouping_ = value;
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetDisabledDrawStyle(TKEditDisabledDrawStyle value) {
-  if (value == disabledDrawStyle_) return;
-  disabledDrawStyle_ = value;
-  if (!Enabled()) Invalidate();
-}
-
-void TKCustomHexEditor::SetDrawStyles(TKHexEditorDrawStyles value) {
-  if (value == drawStyles_) return;
-  drawStyles_ = value;
-  ValidateEditArea();
-  KeepSelectionInArea();
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetLineHeightPercent(std::int32_t value) {
-  value = std::clamp(value, 10, 1000);
-  if (value == lineHeightPercent_) return;
-  lineHeightPercent_ = value;
-  MeasureFont();
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetLineSize(std::int32_t value) {
-  value = std::clamp(value, 1, 128);
-  if (value == lineSize_) return;
-  lineSize_ = value;
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetScrollBars(TScrollStyle value) {
-  if (value == scrollBars_) return;
-  scrollBars_ = value;
-  AdjustScrollBars();
-}
-
-void TKCustomHexEditor::SetScrollSpeed(std::uint32_t value) {
-  value = std::clamp<std::uint32_t>(value, 50, 1000);
-  if (value == scrollSpeed_) return;
-  scrollSpeed_ = value;
-  scrollTimer_.SetEnabled(false);
-  scrollTimer_.SetInterval(value);
-}
-
-void TKCustomHexEditor::SetCharMapping(const TKEditCharMapping& value) {
-  if (value == charMapping_) return;
-  charMapping_ = value;
-  if (HasDrawStyle(edText)) Invalidate();
+  SetSetting(&TKHexEditorViewSettings::DigitGrouping, std::clamp(value, 1, std::min(8, settings_.LineSize)));
 }
 
 void TKCustomHexEditor::SetColors(const TKHexEditorColors& value) {
@@ -215,7 +129,7 @@ void TKCustomHexEditor::MoveCaretToPoint(TKPoint point, bool clipToView) {
 }
 
 void TKCustomHexEditor::ScrollTowardPoint(TKPoint point, bool fromTimer, bool forceHorizontal) {
-  const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % lineSize_ != 0 && selEnd_.Index < Bytes().Size());
+  const bool allowH = forceHorizontal || selEnd_.Digit > 0 || (selEnd_.Index % settings_.LineSize != 0 && selEnd_.Index < Bytes().Size());
   const TKPoint step = Layout().ScrollStepToward(point);
   scrollDeltaX_ = allowH ? step.X : 0;
   scrollDeltaY_ = step.Y;
@@ -268,8 +182,8 @@ std::int32_t TKCustomHexEditor::MaxLeftChar(std::int32_t totalChars) const {
 std::int32_t TKCustomHexEditor::HorzPageBytes() const { return Layout().HorzPageBytes(editArea_); }
 
 void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::int64_t amount, bool update) {
-  const bool hasBar = (bar == sbHorizontal && scrollBars_ == ssHorizontal) ||
-                      (bar == sbVertical && scrollBars_ == ssVertical) || scrollBars_ == ssBoth;
+  const bool hasBar = (bar == sbHorizontal && settings_.ScrollBars == ssHorizontal) ||
+                      (bar == sbVertical && settings_.ScrollBars == ssVertical) || settings_.ScrollBars == ssBoth;
   std::int64_t page = 0, track = 0;
   const bool scaled = bar == sbVertical && LinesPerBarStep() > 1;
   if (hasBar && HandleAllocated()) {
@@ -347,7 +261,7 @@ void TKCustomHexEditor::AdjustScrollBars() {
   leftChar_ = std::max(0, std::min(leftChar_, MaxLeftChar(w.TotalChars)));
   topLine_ = std::max<std::int64_t>(0, std::min(topLine_, MaxTopLine(w.Lines)));
   ControlHost& host = *Host();
-  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
+  if (settings_.ScrollBars == ssHorizontal || settings_.ScrollBars == ssBoth) {
     const int page = std::max(1, VisibleChars());
     const bool show = w.TotalChars > page;
     host.SetScrollBarVisible(sbHorizontal, show);
@@ -355,10 +269,10 @@ void TKCustomHexEditor::AdjustScrollBars() {
       host.SetScrollBarRange(sbHorizontal, 0, w.TotalChars, page);
       host.SetScrollBarPos(sbHorizontal, leftChar_);
     }
-  } else if (scrollBars_ == ssVertical) {
+  } else if (settings_.ScrollBars == ssVertical) {
     host.SetScrollBarVisible(sbHorizontal, false);
   }
-  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
+  if (settings_.ScrollBars == ssVertical || settings_.ScrollBars == ssBoth) {
     const int page = std::max(1, VisibleLines());
     const bool show = w.Lines > page;
     host.SetScrollBarVisible(sbVertical, show);
@@ -367,7 +281,7 @@ void TKCustomHexEditor::AdjustScrollBars() {
       host.SetScrollBarRange(sbVertical, 0, ClampToInt((w.Lines + step - 1) / step), std::max<int>(1, int(page / step)));
       host.SetScrollBarPos(sbVertical, LineToBar(topLine_));
     }
-  } else if (scrollBars_ == ssHorizontal) {
+  } else if (settings_.ScrollBars == ssHorizontal) {
     host.SetScrollBarVisible(sbVertical, false);
   }
   UpdateCaret(true);

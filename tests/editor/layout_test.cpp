@@ -199,6 +199,63 @@ TEST(Layout, SettingTheCurrentValueDoesNothing) {
   EXPECT_GT(w.host.invalidations, before);
 }
 
+TEST(Layout, ViewSettingsAsOneValue) {
+  Windowed w(400, 300, 40);
+  TestEditor& e = w.e;
+  e.SetSelStart(Sel(3));
+  e.SetSelEnd(Sel(3));
+  TKHexEditorViewSettings s = e.ViewSettings();
+  s.LineSize = 4;
+  s.DigitGrouping = 8;  // wider than the line it comes with: kept, no gaps
+  s.AddressSize = 99;
+  s.CharSpacing = 2;
+  s.DrawStyles = DrawStyleBit(edAddress) | DrawStyleBit(edText);
+  s.Font.Pitch = fpVariable;
+  e.SetViewSettings(s);
+
+  // Every field reads back through its property, in range; what follows from it is done once.
+  EXPECT_EQ(e.LineSize(), 4);
+  EXPECT_EQ(e.DigitGrouping(), 8);
+  EXPECT_EQ(e.AddressSize(), 10);
+  EXPECT_EQ(e.Font().Pitch, fpFixed);
+  EXPECT_EQ(e.CharExtra(), 5);  // remeasured: 2 × 2 and one for the odd width
+  EXPECT_EQ(e.LineCount(), 11);
+  EXPECT_EQ(e.ColumnWidths().DigitChars, 0);
+  EXPECT_EQ(e.EditArea(), eaText);  // the digits are no longer drawn
+  EXPECT_EQ(e.SelEnd(), Sel(3));
+  EXPECT_EQ(e.ViewSettings(), ClampedSettings(s));
+
+  // The same value again changes nothing and repaints nothing.
+  const int before = w.host.invalidations;
+  e.SetViewSettings(e.ViewSettings());
+  EXPECT_EQ(w.host.invalidations, before);
+}
+
+TEST(Layout, AssignBoundsTheGroupingByTheLineItHadBefore) {
+  // The grouping is set ahead of the line size, so a copy into an editor of 4 bytes a line
+  // takes at most 4, while a copy into one of 16 takes the source's 8 even with a line of 4.
+  TestEditor wide;
+  wide.SetLineSize(32);
+  wide.SetDigitGrouping(8);
+  TestEditor narrow;
+  narrow.SetLineSize(4);
+  narrow.Assign(wide);
+  EXPECT_EQ(narrow.LineSize(), 32);
+  EXPECT_EQ(narrow.DigitGrouping(), 4);
+
+  TestEditor shrunk;
+  shrunk.SetDigitGrouping(8);
+  shrunk.SetLineSize(4);
+  shrunk.SetAddressOffset(7);
+  shrunk.SetScrollSpeed(500);
+  TestEditor copy;
+  copy.Assign(shrunk);
+  EXPECT_EQ(copy.LineSize(), 4);
+  EXPECT_EQ(copy.DigitGrouping(), 8);
+  EXPECT_EQ(copy.AddressOffset(), 0);  // neither is copied
+  EXPECT_EQ(copy.ScrollSpeed(), 100u);
+}
+
 TEST(Layout, DisabledDrawStyleRepaintsOnlyWhileDisabled) {
   Windowed w(400, 300, 40);
   int before = w.host.invalidations;
