@@ -18,8 +18,8 @@ void Repaint_subject(benchmark::State& state) {
   std::vector<std::uint8_t> bytes(1 << 20);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 31);
   dhe::TKHexEditor e;
-  e.MeasureFont();  // with the Qt screen's metrics
   dhe::THeadlessHost host(1920, 1080);
+  host.screen = std::make_unique<dhe::TQtScreen>();  // the font measures as Qt draws it
   host.Attach(e);
   e.SetData({bytes.data(), std::int64_t(bytes.size())});
   e.SetSelStart({100, 0});
@@ -44,6 +44,7 @@ BENCHMARK(Repaint_subject)->Name("repaint_1920x1080_qt/subject")->Unit(benchmark
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  // The process's screen gives the system colours from Qt's palette.
   auto previous = dhe::SetScreen(std::make_unique<dhe::TQtScreen>());
   const int rc = dhe::bench::RunWithRatios(argc, argv, {{"repaint_1920x1080_qt", 1.0}});
   dhe::SetScreen(std::move(previous));

@@ -328,6 +328,7 @@ void TKCustomHexEditor::HideCaretNow() {
 // ---- Window hooks ----
 
 void TKCustomHexEditor::WindowCreated() {
+  MeasureFont();  // on the window's own screen
   scrollTimer_.SetScheduler(&Host()->TimerScheduler());
   if (HasOption(eoDropFiles) && !Designing()) Host()->RegisterDropFiles(true);
   AdjustScrollBars();

@@ -1,6 +1,7 @@
 // A window without a screen: it keeps what the control asks of it so tests can look.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ class THeadlessHost : public ControlHost {
   void RegisterDropFiles(bool accept) override { acceptsDrops = accept; }
   TKTimerScheduler& TimerScheduler() override { return timers; }
   TKClipboard& Clipboard() override { return clipboard; }
+  const TKScreen& Screen() const override { return *screen; }
+  // Set before attaching: the control measures its font when the window is created.
+  std::unique_ptr<TKScreen> screen = std::make_unique<THeadlessScreen>();
 
   // What the control did to its window.
   int invalidations = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/window/kcustomcontrol.h"
 #include "platform/qt/qtclipboard.h"
+#include "platform/qt/qtscreen.h"
 #include "platform/qt/qttimerscheduler.h"
 
 class QScrollBar;
@@ -63,6 +64,7 @@ class TQtControlHost : public QAbstractScrollArea, public ControlHost {
   void RegisterDropFiles(bool accept) override;
   TKTimerScheduler& TimerScheduler() override { return timers_; }
   TKClipboard& Clipboard() override { return clipboard_; }
+  const TKScreen& Screen() const override { return screen_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -101,6 +103,7 @@ class TQtControlHost : public QAbstractScrollArea, public ControlHost {
 
   TQtTimerScheduler timers_;
   TQtClipboard clipboard_;
+  TQtScreen screen_;
   std::unique_ptr<TKCustomControl> control_;
   QPointer<QMenu> popupMenu_;
   TBarState bars_[2];

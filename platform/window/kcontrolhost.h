@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/window/kclipboard.h"
+#include "platform/window/kscreen.h"
 #include "platform/window/ktimer.h"
 #include "platform/window/ktypes.h"
 
@@ -61,6 +62,8 @@ class ControlHost {
   virtual void RegisterDropFiles(bool accept) = 0;
   virtual TKTimerScheduler& TimerScheduler() = 0;
   virtual TKClipboard& Clipboard() = 0;
+  // The screen the window is shown on: what its fonts measure.
+  virtual const TKScreen& Screen() const = 0;
 };
 
 }  // namespace dhe

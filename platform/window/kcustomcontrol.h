@@ -37,6 +37,8 @@ class TKCustomControl {
   void DetachHost();
   bool HandleAllocated() const { return host_ != nullptr; }
   ControlHost* Host() const { return host_; }
+  // The screen the window is on, or, with no window, fixed numbers to measure by.
+  const TKScreen& Screen() const { return host_ ? host_->Screen() : DetachedScreen(); }
 
   // Repaint requests are ignored while the update lock is held or while there is no window.
   void LockUpdate();

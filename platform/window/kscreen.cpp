@@ -39,6 +39,11 @@ TKColor THeadlessScreen::SystemColorValue(int index) const {
   return table[index];
 }
 
+const TKScreen& DetachedScreen() {
+  static const THeadlessScreen screen;
+  return screen;
+}
+
 const TKScreen& Screen() { return *CurrentScreen(); }
 
 std::unique_ptr<TKScreen> SetScreen(std::unique_ptr<TKScreen> screen) {

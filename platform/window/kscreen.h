@@ -22,6 +22,10 @@ class THeadlessScreen : public TKScreen {
   TKColor SystemColorValue(int index) const override;
 };
 
+// The screen a control without a window measures its fonts on: the headless one's numbers.
+const TKScreen& DetachedScreen();
+
+// The process's screen, for the system colour values.
 const TKScreen& Screen();
 // Installs a screen for the rest of the run (or until replaced); returns the previous one.
 std::unique_ptr<TKScreen> SetScreen(std::unique_ptr<TKScreen> screen);

@@ -34,8 +34,11 @@ TEST(Layout, MeasureFontFromAverageWidthSpacingAndHeight) {
       {8, 17, 100, 1000, 200, 208, 170},
   };
   for (const Case& c : cases) {
-    ScopedScreen screen({c.aveWidth, c.height, c.height - 4, c.height - 2});
+    // The window's screen measures the font.
     TestEditor e;
+    THeadlessHost host(400, 300);
+    host.screen = std::make_unique<FixedMetricsScreen>(TKFontMetrics{c.aveWidth, c.height, c.height - 4, c.height - 2});
+    host.Attach(e);
     e.SetCharSpacing(c.charSpacing);
     e.SetLineHeightPercent(c.percent);
     EXPECT_EQ(e.CharExtra(), c.extra) << c.aveWidth << "/" << c.charSpacing;

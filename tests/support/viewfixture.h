@@ -9,7 +9,6 @@
 
 #include "platform/headless/headlesshost.h"
 #include "platform/headless/recordingcanvas.h"
-#include "platform/window/kscreen.h"
 #include "support/editorfixture.h"
 
 namespace dhe::test {
@@ -27,24 +26,14 @@ struct Windowed {
   THeadlessHost host;
 };
 
-// A screen whose fonts all measure the same; installed for the lifetime of this object.
-class ScopedScreen {
+// A screen whose fonts all measure the same.
+class FixedMetricsScreen : public THeadlessScreen {
  public:
-  explicit ScopedScreen(TKFontMetrics metrics) : previous_(SetScreen(std::make_unique<Fixed>(metrics))) {}
-  ~ScopedScreen() { SetScreen(std::move(previous_)); }
-  ScopedScreen(const ScopedScreen&) = delete;
-  ScopedScreen& operator=(const ScopedScreen&) = delete;
+  explicit FixedMetricsScreen(TKFontMetrics m) : m_(m) {}
+  TKFontMetrics MeasureFont(const TKFontDesc&) const override { return m_; }
 
  private:
-  class Fixed : public THeadlessScreen {
-   public:
-    explicit Fixed(TKFontMetrics m) : m_(m) {}
-    TKFontMetrics MeasureFont(const TKFontDesc&) const override { return m_; }
-
-   private:
-    TKFontMetrics m_;
-  };
-  std::unique_ptr<TKScreen> previous_;
+  TKFontMetrics m_;
 };
 
 constexpr TKColor kNoFill = 0xFFFFFFFFu;
