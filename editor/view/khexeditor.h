@@ -18,6 +18,7 @@
 #include "editor/view/khexeditorcolors.h"
 #include "editor/view/khexeditorlayout.h"
 #include "editor/view/khexeditorsettings.h"
+#include "editor/view/kseltext.h"
 #include "editor/document/khexeditortypes.h"
 #include "platform/window/kcanvas.h"
 #include "platform/window/kcustomcontrol.h"
@@ -43,20 +44,6 @@ struct TKHexEditorPaintParams {
   bool CaretShown = false;      // screen: the system caret exists
 };
 
-
-// The selection as four texts.
-struct TKHexEditorSelText {
-  std::string AsBytes;       // the selected whole bytes, unchanged
-  std::string AsText;        // the same bytes through the character mapping
-  std::string AsDigits;      // upper-case hexadecimal digits at digit precision
-  std::string AsByteDigits;  // the selected whole bytes as two digits each
-};
-
-// The digit text of the range from start to finish at digit precision.
-std::string BytesToDigits(const std::uint8_t* buffer, TKHexEditorSelection start, TKHexEditorSelection finish);
-// The bytes from..to-1, through the mapping when one is given.
-std::string BytesToText(const std::uint8_t* buffer, std::int64_t from, std::int64_t to,
-                        const TKEditCharMapping* mapping = nullptr);
 
 // Flags of the control's state.
 enum TKHexEditorStateFlag : std::uint8_t {
@@ -328,17 +315,11 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   bool ExecuteEdit(TKEditCommand command, void* argument);
   bool ExecuteClipboard(TKEditCommand command);
   bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
-  // The texts of a search request, as bytes; a malformed one sets its ErrorReason.
-  void ReadSearchRequest(TKEditSearchData& r, bool replace, std::string& find, std::string& repl);
   // Finds from pos toward stop, and with replace replaces, match by match; whether one was found.
   bool FindAndReplace(TKEditSearchData& r, const TKByteFinder& finder, const std::string& find, std::string repl,
                       bool replace, std::int64_t pos, std::int64_t stop);
   bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
                          std::int64_t pos);
-  // One scan for the search commands: a match, -1, or kScanCancelled when OnProgress said stop.
-  // Progress counts from origin, where the command's first scan began.
-  std::int64_t Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
-                    std::int64_t origin) const;
   bool ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
                    std::int64_t count);
   // After the bytes changed: spare memory back, scroll bars, repaint.

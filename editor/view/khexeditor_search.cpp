@@ -28,6 +28,52 @@ ScanRange BackwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_
   return {std::min(pos, size - n + 1), stop};
 }
 
+// The texts of a search request, as bytes; a malformed one sets its ErrorReason. A first search
+// in a range takes the selection, from..to, as the range.
+void ReadSearchRequest(TKEditSearchData& r, bool replace, std::int64_t from, std::int64_t to, std::int64_t size,
+                       std::string& find, std::string& repl) {
+  find = r.TextToFind;
+  repl = r.TextToReplace;
+  const bool first = r.Has(esoFirstSearch);
+  if (r.Has(esoInRange)) {
+    if (first) {
+      r.SelStart = from;
+      r.SelEnd = to;
+    } else {
+      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, size);
+      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, size);
+    }
+  }
+  if (first) r.Set(esoConverted, false);
+  if (!r.Has(esoHexDigits)) return;
+  std::string findBytes, replBytes;
+  if (!DigitsToBytes(find, findBytes)) {
+    r.ErrorReason = eerFindNotHex;
+  } else if (replace && !DigitsToBytes(repl, replBytes)) {
+    r.ErrorReason = eerReplaceNotHex;
+  } else {
+    find = r.TextToFind = findBytes;
+    if (replace) repl = r.TextToReplace = replBytes;
+    r.Set(esoHexDigits, false);
+    r.Set(esoConverted, true);
+  }
+}
+
+// One scan for the search commands: a match, -1, or kScanCancelled when OnProgress said stop.
+// Progress counts from origin, where the command's first scan began.
+std::int64_t Scan(const TKHexDocument& document, const TKByteFinder& finder, bool backward, std::int64_t pos,
+                  std::int64_t stop, std::int64_t origin) {
+  TKScanProgress progress;
+  const std::int64_t total = std::max<std::int64_t>(backward ? origin - stop : stop - origin, 1);
+  const std::int64_t before = backward ? origin - pos : pos - origin;
+  if (const auto& told = document.OnProgress)
+    progress = [&told, total, before](std::int64_t scanned) {
+      return told(std::clamp<std::int64_t>(before + scanned, 0, total), total);
+    };
+  const TKPieceTable& bytes = document.Bytes();
+  return backward ? FindBackward(bytes, finder, pos, stop, progress) : FindForward(bytes, finder, pos, stop, progress);
+}
+
 }  // namespace
 
 bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* record) {
@@ -36,7 +82,8 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   const bool replace = command == ecReplace;
   r.ErrorReason = eerNone;
   std::string find, repl;
-  ReadSearchRequest(r, replace, find, repl);
+  ReadSearchRequest(r, replace, SelectionStartOrdered().Index, SelectionEndOrdered().Index, Bytes().Size(), find,
+                    repl);
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
   const bool first = r.Has(esoFirstSearch);
   const std::int64_t n = std::int64_t(find.size()), size = Bytes().Size();
@@ -75,34 +122,6 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   return true;
 }
 
-void TKCustomHexEditor::ReadSearchRequest(TKEditSearchData& r, bool replace, std::string& find, std::string& repl) {
-  find = r.TextToFind;
-  repl = r.TextToReplace;
-  const bool first = r.Has(esoFirstSearch);
-  if (r.Has(esoInRange)) {
-    if (first) {
-      r.SelStart = SelectionStartOrdered().Index;
-      r.SelEnd = SelectionEndOrdered().Index;
-    } else {
-      r.SelStart = std::clamp<std::int64_t>(r.SelStart, 0, Bytes().Size());
-      r.SelEnd = std::clamp<std::int64_t>(r.SelEnd, 0, Bytes().Size());
-    }
-  }
-  if (first) r.Set(esoConverted, false);
-  if (!r.Has(esoHexDigits)) return;
-  std::string findBytes, replBytes;
-  if (!DigitsToBytes(find, findBytes)) {
-    r.ErrorReason = eerFindNotHex;
-  } else if (replace && !DigitsToBytes(repl, replBytes)) {
-    r.ErrorReason = eerReplaceNotHex;
-  } else {
-    find = r.TextToFind = findBytes;
-    if (replace) repl = r.TextToReplace = replBytes;
-    r.Set(esoHexDigits, false);
-    r.Set(esoConverted, true);
-  }
-}
-
 bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKByteFinder& finder, const std::string& find,
                                        std::string repl, bool replace, std::int64_t pos, std::int64_t stop) {
   const bool backward = r.Has(esoBackward);
@@ -111,7 +130,7 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKByteFinder& 
   TKEditReplaceAction action = eraYes;
   bool found = false;
   for (;;) {
-    const std::int64_t q = Scan(finder, backward, pos, stop, origin);
+    const std::int64_t q = Scan(*document_, finder, backward, pos, stop, origin);
     if (q == kScanCancelled) {
       r.ErrorReason = eerCancelled;
       break;
@@ -148,19 +167,6 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKByteFinder& 
   return found;
 }
 
-std::int64_t TKCustomHexEditor::Scan(const TKByteFinder& finder, bool backward, std::int64_t pos, std::int64_t stop,
-                                     std::int64_t origin) const {
-  // Progress counts from where the whole command began, over all it may scan.
-  TKScanProgress progress;
-  const std::int64_t total = std::max<std::int64_t>(backward ? origin - stop : stop - origin, 1);
-  const std::int64_t before = backward ? origin - pos : pos - origin;
-  if (const auto& told = document_->OnProgress)
-    progress = [&told, total, before](std::int64_t scanned) {
-      return told(std::clamp<std::int64_t>(before + scanned, 0, total), total);
-    };
-  return backward ? FindBackward(Bytes(), finder, pos, stop, progress) : FindForward(Bytes(), finder, pos, stop, progress);
-}
-
 bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinder& finder, const std::string& repl,
                                           std::int64_t pos) {
   // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
@@ -174,7 +180,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
     // The range end of the record stays put while the bytes before it shift.
     const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
     if (pos >= stop) break;
-    const std::int64_t q = Scan(finder, false, pos, stop, origin);
+    const std::int64_t q = Scan(*document_, finder, false, pos, stop, origin);
     if (q == kScanCancelled) {
       r.ErrorReason = eerCancelled;
       return false;
