@@ -30,6 +30,7 @@
 #include "app/StatusLine.h"
 #include "app/core/savewithbackup.h"
 #include "app/core/unsavedchanges.h"
+#include "app/core/templatesfolder.h"
 #include "app/TemplatePanel.h"
 #include "app/ToolbarIcons.h"
 #include "app/Unit2.h"
@@ -625,7 +626,7 @@ void TForm1::SpeedButton3Click() {
 
 void TForm1::SpeedButton5Click() {
   if (!ActiveEditor()) return;
-  const std::string folder = FileNameFromQt(QCoreApplication::applicationDirPath()) + "/Templates/";
+  const std::string folder = app::TemplatesFolder(FileNameFromQt(QCoreApplication::applicationDirPath()));
   const std::optional<std::string> name = modal_.TemplateFileName(this, folder);
   if (!name) return;
   TemplatePanel->show();

@@ -111,6 +111,10 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
   Label5->move(232, 96);
   Label5->adjustSize();
 
+  VersionLabel = AddLabel(this, "VersionLabel", QStringLiteral("Version " DHE_VERSION));
+  VersionLabel->move(232, 120);
+  VersionLabel->adjustSize();
+
   Label2 = AddLabel(this, "Label2",
                     QStringLiteral("This software is provided \"as is\", without warranty of any kind, express or "
                                    "implied. In no event shall the authors be liable for any claim, damages or other "

@@ -19,6 +19,7 @@ class TAboutDlg : public QDialog {
   QLabel* Label1 = nullptr;  // name and version
   QLabel* Label4 = nullptr;  // web address
   QLabel* Label5 = nullptr;  // ownership
+  QLabel* VersionLabel = nullptr;  // the exact version of this build
   QLabel* Label2 = nullptr;  // warranty and redistribution
   QPlainTextEdit* Memo1 = nullptr;  // credits
 };

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
 
 #include "app/ModalInteraction.h"
 #include "app/Program.h"
 #include "app/StartupTiming.h"
 #include "app/Unit1.h"
+#include "app/Unit_About.h"
 #include "platform/qt/qtapplication.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
                                                      : std::vector<std::string>();
 
   QCoreApplication::setApplicationName(QString::fromUtf8(app::kApplicationTitle));
+  QCoreApplication::setApplicationVersion(QStringLiteral(DHE_VERSION));
+  // The desktop finds the program's entry and icon under this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.dorvane.HexEditor"));
   // Scaling with the screen's DPI is on by default.
   app::TQtModalInteraction modal;
   // The toolkit sees only the program's name: it would take arguments such as "-reverse" or
@@ -25,6 +31,7 @@ int main(int argc, char** argv) {
   int toolkitArgc = argc > 0 ? 1 : 0;
   dhe::TQtApplication application(toolkitArgc, argv);
   application.setQuitOnLastWindowClosed(false);
+  application.setWindowIcon(QIcon(app::ProgramEmblem(256)));
   application.SetErrorReporter([&modal](const std::string& message) { modal.ShowError(message); });
 
   app::TProgram program(modal, arguments);

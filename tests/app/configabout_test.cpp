@@ -130,6 +130,8 @@ TEST_F(AppTest, AboutWindowLayout) {
   EXPECT_EQ(about.Label4->geometry(), QRect(200, 56, 320, 25));
   EXPECT_EQ(about.Label4->font().pixelSize(), 19);
   EXPECT_EQ(about.Label5->pos(), QPoint(232, 96));
+  EXPECT_EQ(about.VersionLabel->text(), QStringLiteral("Version " DHE_VERSION));
+  EXPECT_LE(about.VersionLabel->geometry().bottom(), about.Label2->geometry().top()) << "above the warranty text";
   EXPECT_EQ(about.Label2->geometry(), QRect(200, 152, 322, 192));
   EXPECT_TRUE(about.Label2->wordWrap());
   EXPECT_TRUE(about.Label2->text().endsWith("\n\nYou may redistribute this software.\n\nThird party:"));
