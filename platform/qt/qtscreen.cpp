@@ -1,6 +1,7 @@
 #include "platform/qt/qtscreen.h"
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -21,6 +22,9 @@ QFont MakeQFont(const TKFontDesc& desc) {
   if (desc.Pitch == fpFixed) {
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter);
+    // Where the named face is missing, the system's own fixed-pitch face stands in: a system may
+    // otherwise fall back to a proportional face, and the columns would go ragged.
+    if (!QFontInfo(font).fixedPitch()) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
   }
   font.setKerning(false);
   return font;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -250,6 +252,19 @@ TEST(QtScreen, FontMetricsFitTheEmHeight) {
     EXPECT_LT(m.Ascent, m.Height);
     EXPECT_GT(m.AveCharWidth, 0);
     EXPECT_LT(m.AveCharWidth, m.Height);
+  }
+}
+
+TEST(QtScreen, AMissingFaceOfFixedPitchFallsBackToAFixedPitchOne) {
+  // A system without the named face must still give cells of one width, or the columns go ragged.
+  for (const char* name : {"Courier New", "No Such Face 7f3a", "Liberation Serif"}) {
+    dhe::TKFontDesc desc;
+    desc.Name = name;
+    const QFont font = dhe::MakeQFont(desc);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << name;
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")))
+        << name;
   }
 }
 
