@@ -2,8 +2,8 @@
 # Builds Qt 6 for 64-bit Windows once, into a cache folder outside the clone, and prints that
 # folder. Later runs find it there and build nothing.
 #
-# Only qtbase, and of it only what the program uses: Core, Gui, Widgets, PrintSupport, the
-# Windows platform plugin and the Windows styles. The source is Debian's own qt6-base source
+# Only qtbase, and of it only what the program and its tests use: Core, Gui, Widgets,
+# PrintSupport, Test, the Windows and offscreen platform plugins and the Windows styles. The source is Debian's own qt6-base source
 # package, of the same upstream version as the host's Qt tools, fetched through a deb-src entry
 # of our own for the archive this machine already uses. Debian's patches are for Linux and are
 # left out. Direct2D stays on (its platform plugin, which needs Direct2D 1.1, does not): the
@@ -60,7 +60,7 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja -Wno-dev \
   -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
   -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF \
-  -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF -DFEATURE_testlib=OFF \
+  -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF \
   -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF \

@@ -9,6 +9,20 @@
 
 namespace dhe {
 
+namespace {
+
+// The system's fixed-pitch face, or where the system names one it does not have (Wine names
+// "Courier New" and has none), the first installed face of fixed pitch.
+QString FixedPitchFamily() {
+  const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  if (QFontInfo(QFont(system)).fixedPitch()) return system;
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family)) return family;
+  return system;
+}
+
+}  // namespace
+
 QFont MakeQFont(const TKFontDesc& desc) {
   QFont font(QString::fromStdString(desc.Name));
   if (desc.Size > 0)
@@ -24,7 +38,7 @@ QFont MakeQFont(const TKFontDesc& desc) {
     font.setStyleHint(QFont::TypeWriter);
     // Where the named face is missing, the system's own fixed-pitch face stands in: a system may
     // otherwise fall back to a proportional face, and the columns would go ragged.
-    if (!QFontInfo(font).fixedPitch()) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    if (!QFontInfo(font).fixedPitch()) font.setFamily(FixedPitchFamily());
   }
   font.setKerning(false);
   return font;

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Cross-builds the application for 64-bit Windows against Qt for Windows (built once into the cache
+# by build_qt_windows.sh), gathers it with the Qt libraries, plugins and C++ runtime it needs and
+# the Templates folder beside it, and makes the NSIS installer and a portable zip of the same files.
+# Prints the installer's path. WINDOWS_APP_BUILD_DIR sets the build folder (build-windows-app).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix nsis zip >&2
+qt="$("$here/scripts/build_qt_windows.sh")"
+build="${WINDOWS_APP_BUILD_DIR:-$here/build-windows-app}"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DDHE_STATIC_RUNTIME=OFF \
+  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DDHE_GTEST_SOURCE_DIR=/usr/src/googletest \
+  -DDHE_WITH_QT=ON -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS="${DHE_WINDOWS_TESTS:-OFF}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor >&2
+version="$(sed -n 's/^project(DorvaneHexEditor VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+
+# The program's folder as installed: everything beside the program, plugins below it.
+stage="$build/stage"
+rm -rf "$stage"
+mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/plugins/imageformats" "$stage/Templates"
+x86_64-w64-mingw32-strip -o "$stage/dorvane-hex-editor.exe" "$build/app/dorvane-hex-editor.exe"
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
+  x86_64-w64-mingw32-strip -o "$stage/$dll.dll" "$qt/bin/$dll.dll"
+done
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
+cp "$qt/plugins/styles/"*.dll "$stage/plugins/styles/"
+cp "$qt/plugins/imageformats/qico.dll" "$stage/plugins/imageformats/"
+cp "$here/Templates/"*.ini "$stage/Templates/"
+cp "$here/dist/windows/dorvane-hex-editor.ico" "$stage/"
+printf '[Paths]\nPlugins = plugins\n' >"$stage/qt.conf"
+
+out="$build/dist"
+mkdir -p "$out"
+setup="$out/dorvane-hex-editor-$version-setup.exe"
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" "$here/dist/windows/installer.nsi" >&2
+portable="$out/dorvane-hex-editor-$version-windows-x64.zip"
+rm -f "$portable"
+(cd "$stage" && zip -qr -X "$portable" .)
+echo "$setup"
