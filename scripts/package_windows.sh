@@ -2,10 +2,11 @@
 # Cross-builds the application for 64-bit Windows against Qt for Windows (built once into the cache
 # by build_qt_windows.sh), gathers it with the Qt libraries, plugins and C++ runtime it needs and
 # the Templates folder beside it, and makes the NSIS installer and a portable zip of the same files.
-# Prints the installer's path. WINDOWS_APP_BUILD_DIR sets the build folder (build-windows-app).
+# Prints the installer's path. WINDOWS_APP_BUILD_DIR sets the build folder (build-windows-app),
+# which also holds the application's tests (scripts/test_windows.sh builds and runs them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix nsis zip >&2
+"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix googletest nsis zip >&2
 qt="$("$here/scripts/build_qt_windows.sh")"
 build="${WINDOWS_APP_BUILD_DIR:-$here/build-windows-app}"
 
@@ -13,7 +14,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DDHE_STATIC_RUNTIME=OFF \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DDHE_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DDHE_WITH_QT=ON -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS="${DHE_WINDOWS_TESTS:-OFF}" >/dev/null
+  -DDHE_WITH_QT=ON -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor >&2
 version="$(sed -n 's/^project(DorvaneHexEditor VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
 

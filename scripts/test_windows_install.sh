@@ -6,6 +6,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" wine wine64 xvfb xauth xdotool imagemagick x11-utils
+# Wine's server keeps the display it first saw: every Wine step runs on one virtual X server.
+if [ -z "${DHE_UNDER_XVFB:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x900x24" env DHE_UNDER_XVFB=1 "$0" "$@"
+fi
 setup="$("$here/scripts/package_windows.sh")"
 build="$(dirname "$(dirname "$setup")")"
 
@@ -36,8 +40,7 @@ echo "== the installed program"
 sample="$prefix/drive_c/sample.bin"
 printf '\x11\x22\x33\x44' >"$sample"
 export wine sample build
-check "shows a file, saves a typed digit from the tab menu, closes" timeout 300 \
-  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+check "shows a file, saves a typed digit from the tab menu, closes" timeout 300 bash -c '
   "$wine" "C:\\Program Files\\Dorvane Hex Editor\\dorvane-hex-editor.exe" "C:\\sample.bin" &
   window=""
   for _ in $(seq 150); do
