@@ -98,7 +98,11 @@ class FailedOpenTest : public AppTest, public ::testing::WithParamInterface<Fail
   }
   void SetUp() override {
     AppTest::SetUp();
+#ifdef _WIN32
+    if (GetParam() == Failure::Unreadable) GTEST_SKIP() << "a file's mode cannot take reading away on Windows";
+#else
     if (GetParam() == Failure::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+#endif
   }
 };
 
