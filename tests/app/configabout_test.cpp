@@ -35,17 +35,26 @@ class ScopedVariable {
   bool had_;
 };
 
+#ifdef _WIN32
+// Explorer's words; writing below HKEY_CLASSES_ROOT may need an administrator.
+const char* const kOffer = "Add option to Explorer's context menu";
+const char* const kRemark = "You might need to run this program as Administrator for this option to work";
+#else
+// A freedesktop file manager's words; the entry needs no administrator here.
+const char* const kOffer = "Add option to the file manager's \"Open with\" menu";
+const char* const kRemark = "";
+#endif
+
 TEST_F(AppTest, ConfigDialogLayout) {
   Start();
   const app::TConfigDlg& dialog = *app::ConfigDlg();
   EXPECT_EQ(dialog.windowTitle(), "Config");
   EXPECT_EQ(dialog.size(), QSize(264, 149));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-  // A freedesktop file manager's words; the entry needs no administrator here.
-  EXPECT_EQ(dialog.Label1->text(), "Add option to the file manager's \"Open with\" menu");
+  EXPECT_EQ(dialog.Label1->text(), kOffer);
   EXPECT_EQ(dialog.Label1->pos(), QPoint(26, 17));
   EXPECT_LE(dialog.Label1->geometry().bottom(), 56) << "a wrapped offer stays above the report";
-  EXPECT_EQ(dialog.Label2->text(), "");
+  EXPECT_EQ(dialog.Label2->text(), kRemark);
   EXPECT_EQ(dialog.Label2->geometry(), QRect(26, 56, 208, 39));
   EXPECT_TRUE(dialog.Label2->wordWrap());
   EXPECT_EQ(dialog.Button1->text(), "Add");
@@ -54,6 +63,9 @@ TEST_F(AppTest, ConfigDialogLayout) {
   EXPECT_EQ(dialog.Button2->geometry(), QRect(159, 104, 75, 25));
 }
 
+#ifndef _WIN32
+// The freedesktop entry and the file-backed registry; the Windows forms are in
+// configshell_win32_test.cpp.
 TEST_F(AppTest, AddAndRemoveTheShellEntry) {
   ScopedVariable config("XDG_CONFIG_HOME", Path("config"));
   ScopedVariable data("XDG_DATA_HOME", Path("data"));
@@ -109,6 +121,7 @@ TEST_F(AppTest, TheShellEntryReportsWhatItCouldNotDo) {
   EXPECT_EQ(dialog.Label2->toolTip().toStdString(), entry);
   EXPECT_TRUE(modal.Errors.empty());
 }
+#endif
 
 TEST_F(AppTest, AboutWindowLayout) {
   Start();

@@ -5,6 +5,7 @@
 
 #include "appfixture.h"
 #include "editor/view/keditcommon.h"
+#include "systemreasons.h"
 
 namespace apptest {
 namespace {
@@ -53,7 +54,8 @@ TEST_F(AppTest, ExportIntoAMissingFolderShowsTheErrorNamingTheFile) {
   const std::string target = Path("no such folder/out.c");
   modal.ExportAnswers.push_back(target);
   Act([&] { Form().SpeedButton15->click(); });
-  EXPECT_EQ(modal.Errors, std::vector<std::string>{"Unable to create file \"" + target + "\": No such file or directory"});
+  EXPECT_EQ(modal.Errors, std::vector<std::string>{"Unable to create file \"" + target + "\": " +
+                                                   SystemReason(TStagedFailure::MissingFolder)});
 }
 
 }  // namespace

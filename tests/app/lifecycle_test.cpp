@@ -16,6 +16,7 @@
 #include "app/Unit_Conf.h"
 #include "app/Unit_find.h"
 #include "appfixture.h"
+#include "systemreasons.h"
 
 namespace apptest {
 namespace {
@@ -23,8 +24,8 @@ namespace {
 using app::TModalAnswer;
 using ::testing::ElementsAre;
 
-std::string OpenError(const std::string& name, int error) {
-  return "Unable to open file \"" + name + "\": " + std::strerror(error);
+std::string OpenError(const std::string& name, const std::string& reason) {
+  return "Unable to open file \"" + name + "\": " + reason;
 }
 
 // ---- Opening ----
@@ -81,17 +82,17 @@ enum class Failure { Missing, Folder, Unreadable };
 class FailedOpenTest : public AppTest, public ::testing::WithParamInterface<Failure> {
  protected:
   // A name that cannot be loaded, and the reason the system gives.
-  std::pair<std::string, int> BadFile() {
+  std::pair<std::string, std::string> BadFile() {
     switch (GetParam()) {
-      case Failure::Missing: return {Path("missing.bin"), ENOENT};
+      case Failure::Missing: return {Path("missing.bin"), SystemReason(TStagedFailure::MissingFile)};
       case Failure::Folder: {
         std::filesystem::create_directory(Path("folder.bin"));
-        return {Path("folder.bin"), EISDIR};
+        return {Path("folder.bin"), SystemReason(TStagedFailure::Folder)};
       }
       case Failure::Unreadable: {
         const std::string path = MakeFile("locked.bin", "secret");
         ::chmod(path.c_str(), 0);
-        return {path, EACCES};
+        return {path, std::strerror(EACCES)};
       }
     }
     return {};
@@ -134,7 +135,7 @@ TEST_F(AppTest, StartUpShowsTheCommandLineErrorAndGoesOn) {
   const std::string missing = Path("missing.bin");
   Start({a, missing, c});
 
-  EXPECT_THAT(modal.Errors, ElementsAre(OpenError(missing, ENOENT)));
+  EXPECT_THAT(modal.Errors, ElementsAre(OpenError(missing, SystemReason(TStagedFailure::MissingFile))));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{a}));
   EXPECT_NE(app::ConfigDlg(), nullptr) << "the dialogs are created after the failed opening";
   EXPECT_NE(app::GotoDlg(), nullptr);
@@ -306,7 +307,8 @@ TEST_F(AppTest, SaveAsIntoAMissingFolderShowsTheErrorAndWritesNothing) {
   modal.SaveAnswers.push_back(target);
   Act([&] { Form().SpeedButton2->click(); });
 
-  EXPECT_THAT(modal.Errors, ElementsAre("Unable to create file \"" + target + "\": " + std::strerror(ENOENT)));
+  EXPECT_THAT(modal.Errors,
+              ElementsAre("Unable to create file \"" + target + "\": " + SystemReason(TStagedFailure::MissingFolder)));
   EXPECT_FALSE(std::filesystem::exists(Path("no such folder")));
   EXPECT_FALSE(Editor(0).CommandEnabled(dhe::ecUndo));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{a}));

@@ -11,6 +11,7 @@
 #include "app/TemplatePanel.h"
 #include "appfixture.h"
 #include "editor/view/keditcommon.h"
+#include "systemreasons.h"
 
 namespace apptest {
 namespace {
@@ -272,7 +273,8 @@ TEST_F(TemplateTest, Failures) {
   };
   const Case cases[] = {
       // The file system's error; the fields stay, no refresh follows.
-      {Path(""), "Unable to open file \"" + Path("") + "\": Is a directory", "A\nB\n", "5\n65\n"},
+      {Path(""), "Unable to open file \"" + Path("") + "\": " + SystemReason(TStagedFailure::Folder), "A\nB\n",
+       "5\n65\n"},
       // The load stops at the bad line; no refresh follows.
       {badLength, "\"\" is an invalid integer", "A\nB\n", "5\n65\n"},
       // The refresh stops at the field: the names are new, the values are the old ones.
