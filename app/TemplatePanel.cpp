@@ -152,6 +152,7 @@ void TTemplatePanel::SetNames(const std::vector<std::string>& names) {
 
 void TTemplatePanel::SetValues(const std::vector<std::string>& values) {
   std::vector<QString> lines;
+  lines.reserve(values.size());
   for (const std::string& value : values) lines.push_back(DisplayText(value));
   Label2->setText(Lines(lines));
 }

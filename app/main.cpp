@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   QObject::connect(&form, &app::TForm1::Closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
   form.ShowCentred();
   // For timing the start: the program ends once an editor has painted its bytes.
-  if (std::getenv("DHE_QUIT_WHEN_SHOWN")) app::QuitAfterFirstEditorPaint(application);
+  if (std::getenv("DHE_QUIT_WHEN_SHOWN"))  // NOLINT(concurrency-mt-unsafe): read before any thread starts
+    app::QuitAfterFirstEditorPaint(application);
   return application.exec();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, the Debian package made
-# from that build, then the editor and platform layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# Installs what is missing, builds, and runs every test: the whole suite, clang-tidy over the
+# program's sources, the Debian package made from that build, then the editor and platform layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
 # target for a few seconds.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,6 +10,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== build and test"
 "$here/scripts/build.sh" -DDHE_WITH_TESTS=ON -DDHE_WITH_BENCH=ON
 (cd "${BUILD_DIR:-$here/build}" && ctest --output-on-failure -j"$(nproc)")
+
+echo "== clang-tidy over the program's sources"
+"$here/scripts/tidy.sh"
 
 echo "== the Debian package: lintian, its layout, its desktop data, the installed program"
 PACKAGE_BUILD_DIR="${BUILD_DIR:-$here/build}" "$here/scripts/test_package.sh"

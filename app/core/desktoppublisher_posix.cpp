@@ -49,7 +49,7 @@ void TDesktopEntryPublisher::AssociationsChanged() {
 std::string UserApplicationsFolder() { return UserDataFolder() + "/applications"; }
 
 std::string FindProgramOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
+  const char* path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe): no thread changes the environment
   if (!path || program.empty() || program.find('/') != std::string::npos) return {};
   const std::string folders = path;
   std::size_t start = 0;
@@ -58,7 +58,9 @@ std::string FindProgramOnPath(const std::string& program) {
     const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
     // An empty entry would mean the working folder; that is not a place to take programs from.
     if (!folder.empty() && folder.front() == '/') {
-      const std::string candidate = folder + "/" + program;
+      std::string candidate = folder;
+      candidate += '/';
+      candidate += program;
       struct stat st{};
       if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
         return candidate;
@@ -71,6 +73,7 @@ std::string FindProgramOnPath(const std::string& program) {
 bool RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

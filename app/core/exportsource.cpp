@@ -1,5 +1,6 @@
 #include "app/core/exportsource.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -39,7 +40,7 @@ struct ItemTable {
     const std::size_t prefixSize = std::strlen(prefix);
     for (int b = 0; b < 256; ++b) {
       char* item = Items[std::size_t(b)].data();
-      std::memcpy(item, prefix, prefixSize);
+      std::copy_n(prefix, prefixSize, item);
       item[prefixSize] = kDigits[b >> 4];
       item[prefixSize + 1] = kDigits[b & 15];
       item[prefixSize + 2] = ',';
@@ -126,7 +127,7 @@ void WriteSourceText(const std::uint8_t* data, std::int64_t size, TSourceLanguag
 
 void WriteSourceText(std::int64_t size, const TByteReader& read, TSourceLanguage language, TSourceSink& sink) {
   // The bytes come in parts of whole lines.
-  constexpr std::int64_t kPart = kItemsPerLine * 65536;
+  constexpr std::int64_t kPart = std::int64_t(kItemsPerLine) * 65536;
   std::vector<std::uint8_t> part(std::size_t(std::min<std::int64_t>(std::max<std::int64_t>(size, 0), kPart)));
   std::int64_t partStart = 0, partEnd = 0;
   const LanguageText text = TextOf(language, size);
@@ -151,7 +152,7 @@ void WriteSourceText(std::int64_t size, const TByteReader& read, TSourceLanguage
     const std::int64_t count = std::min<std::int64_t>(kItemsPerLine, size - i);
     char* p = out.Reserve(lineRoom);
     char* const start = p;
-    std::memcpy(p, kIndent, 2);
+    std::copy_n(kIndent, 2, p);
     p += 2;
     for (std::int64_t k = 0; k < count; ++k) {
       std::memcpy(p, table.Items[line[k]].data(), 8);
@@ -161,7 +162,7 @@ void WriteSourceText(std::int64_t size, const TByteReader& read, TSourceLanguage
     if (i == size) p -= 2;
     if (count == kItemsPerLine || i == size) {
       // A full line ends here; so does the last one, whatever its length.
-      std::memcpy(p, kLineEnd, 2);
+      std::copy_n(kLineEnd, 2, p);
       p += 2;
     }
     out.Commit(std::size_t(p - start));

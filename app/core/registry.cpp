@@ -95,11 +95,12 @@ std::optional<std::string> TFileRegistry::KeyFolder(const std::string& key, bool
         break;
       }
     }
+    path += '/';
     if (found.empty()) {
-      if (!canCreate || !MakeFolder(path + "/" + escaped)) return std::nullopt;
+      if (!canCreate || !MakeFolder(path + escaped)) return std::nullopt;
       found = escaped;
     }
-    path += "/" + found;
+    path += found;
     if (!IsFolder(path)) return std::nullopt;
   }
   return path;

@@ -154,9 +154,7 @@ void TKPieceTable::Change(std::int64_t from, std::int64_t to, const std::vector<
     staged.push_back({c.Piece().Store, c.Piece().Offset, from - first});
     // Typing and small deletions end in the same piece or the next: no second search.
     const std::int64_t end = first + c.Piece().Length;
-    if (to < end)
-      keepTail(c);
-    else if (to == end && to < Size() && c.Next())
+    if (to < end || (to == end && to < Size() && c.Next()))
       keepTail(c);
     else if (to < Size())
       keepTail(TKPieceCursor(tree_, to));

@@ -1,5 +1,7 @@
 #include "platform/qt/qtprint.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -36,7 +38,7 @@ namespace {
 
 constexpr double kPageUnitsPerInch = 96.0;
 
-int MillimetresToDevice(double mm, int dpi) { return int(mm * dpi / 25.4 + 0.5); }
+int MillimetresToDevice(double mm, int dpi) { return int(std::lround(mm * dpi / 25.4)); }
 
 // A name as the file system's bytes.
 std::string NativeFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }

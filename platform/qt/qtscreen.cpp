@@ -14,7 +14,7 @@ namespace {
 // The system's fixed-pitch face, or where the system names one it does not have (Wine names
 // "Courier New" and has none), the first installed face of fixed pitch.
 QString FixedPitchFamily() {
-  const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
   if (QFontInfo(QFont(system)).fixedPitch()) return system;
   for (const QString& family : QFontDatabase::families())
     if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family)) return family;
@@ -80,7 +80,7 @@ TKColor TQtScreen::SystemColorValue(int index) const {
     case scMenuText: return c(QPalette::WindowText);
     case scWindowText: return c(QPalette::Text);
     case scCaptionText: return c(QPalette::HighlightedText);
-    case scActiveBorder: return c(QPalette::Button);
+    case scActiveBorder:
     case scInactiveBorder: return c(QPalette::Button);
     case scAppWorkSpace: return c(QPalette::Mid);
     case scHighlight: return c(QPalette::Highlight);

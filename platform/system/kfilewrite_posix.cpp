@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/system/kerrnotext_posix.h"
 #include "platform/system/kerrors.h"
 #include "platform/system/kfilecopy_posix.h"
 #include "platform/system/kfilemapping.h"
@@ -28,7 +29,7 @@ namespace dhe {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return ErrnoText(error); }
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system/kerrnotext_posix.h"
 #include "platform/system/kerrors.h"
 
 namespace dhe {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return ErrnoText(error); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/system/kuserfolders.h"
 
@@ -12,19 +13,23 @@ namespace dhe {
 namespace {
 
 std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): no thread changes the environment
   return value ? value : "";
 }
 
 std::string HomeFolder() {
   std::string home = Environment("HOME");
   if (!home.empty()) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
   return "/";
 }
 
 std::string XdgFolder(const char* variable, const char* fallback) {
-  const std::string value = Environment(variable);
+  std::string value = Environment(variable);
   if (!value.empty() && value.front() == '/') return value;
   return HomeFolder() + "/" + fallback;
 }

@@ -3,7 +3,7 @@
 namespace dhe {
 
 void TKCustomColors::Initialize() {
-  colors_.assign(std::size_t(MaxIndex() + 1), clNone);
+  colors_.assign(std::size_t(MaxIndex()) + 1, clNone);
   for (int i = 0; i <= MaxIndex(); ++i) colors_[std::size_t(i)] = ColorSpec(i).Default;
 }
 
