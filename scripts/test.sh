@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, clang-tidy over the
-# program's sources, the Debian package made from that build, then the editor and platform layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
-# target for a few seconds.
+# program's sources, the Debian package made from that build, then the editor and platform
+# layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# few seconds.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
