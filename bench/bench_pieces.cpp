@@ -173,22 +173,30 @@ void PushBacks_baseline(benchmark::State& state) {
   }
 }
 
+// The 1 GiB file in an editor whose window has the focus, so that keys reach it as typed ones do.
+struct TypingOnLarge {
+  TypingOnLarge() {
+    host.Attach(e);
+    host.SetFocus();
+    e.LoadFromFile(LargeFile());
+  }
+  dhe::THeadlessHost host{1200, 800};
+  dhe::TKHexEditor e;
+};
+
 // Digits typed through the window's character hook, the caret at the front of 1 GiB.
 void TypingFront_subject(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto e = std::make_unique<dhe::TKHexEditor>();
-    dhe::THeadlessHost host(1200, 800);
-    host.Attach(*e);
-    host.SetFocus();
-    e->LoadFromFile(LargeFile());
+    auto typing = std::make_unique<TypingOnLarge>();
+    dhe::TKHexEditor& e = typing->e;
     state.ResumeTiming();
     for (int i = 0; i < kKeys; ++i) {
       char32_t key = U"0123456789ABCDEF"[i % 16];
-      static_cast<dhe::TKCustomControl&>(*e).KeyPress(key);
+      static_cast<dhe::TKCustomControl&>(e).KeyPress(key);
     }
     state.PauseTiming();
-    e.reset();
+    typing.reset();
     state.ResumeTiming();
   }
 }
@@ -198,28 +206,25 @@ void TypingFront_subject(benchmark::State& state) {
 void TypingScattered_subject(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto e = std::make_unique<dhe::TKHexEditor>();
-    dhe::THeadlessHost host(1200, 800);
-    host.Attach(*e);
-    host.SetFocus();
-    e->LoadFromFile(LargeFile());
+    auto typing = std::make_unique<TypingOnLarge>();
+    dhe::TKHexEditor& e = typing->e;
     std::string z = "Z";
-    for (std::int64_t i = 0; e->Bytes().PieceCount() < 100000; ++i) {
+    for (std::int64_t i = 0; e.Bytes().PieceCount() < 100000; ++i) {
       const std::int64_t at = (i * 2654435761) % kLarge;
-      e->SetSelStart({at, 0});
-      e->SetSelEnd({at, 0});
-      e->ExecuteCommand(dhe::ecInsertString, &z);
+      e.SetSelStart({at, 0});
+      e.SetSelEnd({at, 0});
+      e.ExecuteCommand(dhe::ecInsertString, &z);
     }
     state.ResumeTiming();
     for (int i = 0; i < kKeys; ++i) {
       const std::int64_t at = (std::int64_t(i) * 104729 * 7919 + 12345) % kLarge;
-      e->SetSelStart({at, 0});
-      e->SetSelEnd({at, 0});
+      e.SetSelStart({at, 0});
+      e.SetSelEnd({at, 0});
       char32_t key = U"0123456789ABCDEF"[i % 16];
-      static_cast<dhe::TKCustomControl&>(*e).KeyPress(key);
+      static_cast<dhe::TKCustomControl&>(e).KeyPress(key);
     }
     state.PauseTiming();
-    e.reset();
+    typing.reset();
     state.ResumeTiming();
   }
 }

@@ -6,15 +6,9 @@
 # which also holds the application's tests (scripts/test_windows.sh builds and runs them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix googletest nsis zip >&2
+"$here/scripts/deps.sh" nsis zip >&2
+build="$("$here/scripts/configure_windows_app.sh")"
 qt="$("$here/scripts/build_qt_windows.sh")"
-build="${WINDOWS_APP_BUILD_DIR:-$here/build-windows-app}"
-
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DDHE_STATIC_RUNTIME=OFF \
-  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DDHE_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DDHE_WITH_QT=ON -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor >&2
 version="$(sed -n 's/^project(DorvaneHexEditor VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
 

@@ -5,14 +5,9 @@
 # QT_QPA_FONTDIR, which names the Liberation fonts.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-liberation2 >&2
+"$here/scripts/deps.sh" wine wine64 fonts-liberation2 >&2
+build="$("$here/scripts/configure_windows_app.sh")"
 qt="$("$here/scripts/build_qt_windows.sh")"
-build="${WINDOWS_APP_BUILD_DIR:-$here/build-windows-app}"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DDHE_STATIC_RUNTIME=OFF \
-  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DDHE_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DDHE_WITH_QT=ON -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target app_tests
 
 prefix="$(mktemp -d)"

@@ -26,6 +26,7 @@ check() {  # check DESCRIPTION COMMAND...
 dir="$prefix/drive_c/Program Files/Dorvane Hex Editor"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\DorvaneHexEditor'
 has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
+lacks_key() { ! has_key "$1"; }
 
 echo "== install with /S"
 "$wine" "$setup" /S
@@ -66,6 +67,6 @@ echo "== uninstall with /S"
 for _ in $(seq 150); do [ -e "$dir" ] || break; sleep 0.2; done
 check "no installed file is left" test ! -e "$dir"
 check "no Start menu entry is left" test ! -e "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Dorvane Hex Editor.lnk"
-check "no uninstall entry is left in the registry" sh -c "! '$wine' reg query '$key' >/dev/null 2>&1"
-check "no Open with entry is left" sh -c "! '$wine' reg query 'HKCR\\*\\shell\\DorvaneHexEditor' >/dev/null 2>&1"
+check "no uninstall entry is left in the registry" lacks_key "$key"
+check "no Open with entry is left" lacks_key 'HKCR\*\shell\DorvaneHexEditor'
 exit $failed
