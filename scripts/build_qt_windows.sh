@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt 6 for 64-bit Windows once, into a cache folder outside the clone, and prints that
-# folder. Later runs find it there and build nothing.
+# folder. Later runs find it there and build nothing. With --cached it only tells: it prints the
+# folder and succeeds when Qt is there, and fails when it would have to be built.
 #
 # Only qtbase, and of it only what the program and its tests use: Core, Gui, Widgets,
 # PrintSupport, Test, the Windows and offscreen platform plugins and the Windows styles. The source is Debian's own qt6-base source
@@ -20,6 +21,7 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+[ "${1:-}" = --cached ] && exit 1
 
 echo "building Qt 6 for Windows once; about half an hour on 2 cores (into $prefix)" >&2
 start=$SECONDS

@@ -2,12 +2,12 @@
 # Cross-builds the application for 64-bit Windows against Qt for Windows (built once into the cache
 # by build_qt_windows.sh), gathers it with the Qt libraries, plugins and C++ runtime it needs and
 # the Templates folder beside it, and makes the NSIS installer and a portable zip of the same files.
-# Prints the installer's path. WINDOWS_APP_BUILD_DIR sets the build folder (build-windows-app),
-# which also holds the application's tests (scripts/test_windows.sh builds and runs them).
+# Prints the installer's path. It builds in the one Windows build folder, which also holds the
+# tests (scripts/configure_windows.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" nsis zip >&2
-build="$("$here/scripts/configure_windows_app.sh")"
+build="$("$here/scripts/configure_windows.sh")"
 qt="$("$here/scripts/build_qt_windows.sh")"
 cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor >&2
 version="$(sed -n 's/^project(DorvaneHexEditor VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"

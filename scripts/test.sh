@@ -2,11 +2,16 @@
 # Installs what is missing, builds, and runs every test: the whole suite, clang-tidy over the
 # program's sources, the Debian package made from that build, then the editor and platform
 # layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
-# few seconds.
+# few seconds, then the Windows build of the program and its tests under Wine, and its installer.
+# On a new machine Qt for Windows is built once into a cache folder outside the clone first.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
 export QT_QPA_PLATFORM=offscreen
+if ! "$here/scripts/build_qt_windows.sh" --cached >/dev/null; then
+  echo "Qt 6 for Windows is not in the cache yet: after the Linux tests this run builds it once;" \
+    "about half an hour on 2 cores"
+fi
 
 echo "== build and test"
 "$here/scripts/build.sh" -DDHE_WITH_TESTS=ON -DDHE_WITH_BENCH=ON
@@ -27,5 +32,11 @@ BUILD_DIR="$sanitized" BUILD_TYPE=Debug "$here/scripts/build.sh" \
 echo "== fuzzing"
 FUZZ_SECONDS="${FUZZ_SECONDS:-8}" "$here/scripts/fuzz.sh"
 
-echo "== Windows: the window-less layers cross-built with mingw-w64, their tests under Wine"
+echo "== Windows: the program and its tests cross-built with mingw-w64 against Qt for Windows, the tests under Wine"
 "$here/scripts/test_windows.sh"
+
+echo "== clang-tidy over the Windows halves, with the Windows build's commands"
+BUILD_DIR="${WINDOWS_BUILD_DIR:-$here/build-windows}" "$here/scripts/tidy.sh" '.*_win32\.cpp$'
+
+echo "== Windows: the installer under Wine, the installed program, the uninstaller"
+"$here/scripts/test_windows_install.sh"

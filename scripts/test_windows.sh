@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Cross-builds the window-less layers and their tests for 64-bit Windows with mingw-w64, and runs
-# the tests under Wine in a throw-away prefix.
+# Cross-builds the program and all its tests for 64-bit Windows with mingw-w64, against Qt for
+# Windows (built once into the cache on a new machine, which takes about half an hour), and runs
+# the tests under Wine in a throw-away prefix: the window-less layers' suites, then the
+# application's on the offscreen platform. WINDOWS_TESTS names the suites to run (all of them).
+#
+# Wine does not hand the program environment variables whose names begin with QT_, so the
+# application's are set inside Wine; on Windows the offscreen platform reads fonts only from
+# QT_QPA_FONTDIR, which names the Liberation fonts.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest
-build="${WINDOWS_BUILD_DIR:-$here/build-windows}"
+"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest fonts-liberation2
+build="$("$here/scripts/configure_windows.sh")"
+qt="$("$here/scripts/build_qt_windows.sh")"
+suites=(${WINDOWS_TESTS:-editor_tests editing_tests appcore_tests huge_tests app_tests})
+cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor "${suites[@]}"
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-  -DDHE_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DDHE_WITH_QT=OFF -DDHE_WITH_BENCH=OFF -DDHE_WITH_TESTS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target editor_tests editing_tests appcore_tests huge_tests
-
-prefix=$(mktemp -d)
+prefix="$(mktemp -d)"
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || command -v wine)
 start=$SECONDS
 "$wine" wineboot --init >/dev/null 2>&1 || true
+winpath() { "$wine" winepath -w "$1" 2>/dev/null; }
+qtbin="$(winpath "$qt/bin")"
 failed=0
-for t in editor_tests editing_tests appcore_tests huge_tests; do
+for t in "${suites[@]}"; do
   echo "== $t.exe under Wine"
-  "$wine" "$build/tests/$t.exe" --gtest_brief=1 || failed=1
+  exe="$(find "$build/tests" -name "$t.exe" | head -n1)"
+  if [ "$t" = app_tests ]; then
+    qtenv="set QT_QPA_PLATFORM=offscreen&& set QT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/liberation2)&& "
+    qtenv+="set QT_PLUGIN_PATH=$(winpath "$qt/plugins")&& set PATH=$qtbin;%PATH%"
+    "$wine" cmd /c "$qtenv&& $(winpath "$exe") --gtest_brief=1" || failed=1
+  else
+    WINEPATH="$qtbin" "$wine" "$exe" --gtest_brief=1 || failed=1
+  fi
 done
 echo "Windows tests under Wine: $((SECONDS - start)) s"
 exit $failed

@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -24,13 +25,15 @@ namespace dhe {
 
 namespace {
 
-// Set by the signal handler, cleared by TakeFileChangeNotices.
-volatile sig_atomic_t noticePending = 0;
+// Set by the signal handler, taken by TakeFileChangeNotices in one step, so that a notice that
+// arrives while it is being taken is never cleared unseen.
+std::atomic<bool> noticePending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 int noticePipe[2] = {-1, -1};
 
 void OnLeaseBreak(int, siginfo_t*, void*) {
   const int saved = errno;
-  noticePending = 1;
+  noticePending.store(true);
   const char byte = 1;
   if (noticePipe[1] >= 0) (void)!::write(noticePipe[1], &byte, 1);
   errno = saved;
@@ -147,15 +150,13 @@ bool TKFileMapping::ChangeAnnounced() const {
   return held_ && ::fcntl(int(fd_), F_GETLEASE) != F_RDLCK;
 }
 
+// The pipe is drained before the flag is taken: a notice arriving in between leaves its byte in
+// the pipe, which wakes the event loop once more, rather than a flag nobody is woken to read.
 bool TakeFileChangeNotices() {
-  const bool pending = noticePending;
-  noticePending = 0;
-  if (pending) {
-    char drained[64];
-    while (noticePipe[0] >= 0 && ::read(noticePipe[0], drained, sizeof drained) > 0) {
-    }
+  char drained[64];
+  while (noticePipe[0] >= 0 && ::read(noticePipe[0], drained, sizeof drained) > 0) {
   }
-  return pending;
+  return noticePending.exchange(false);
 }
 
 std::chrono::milliseconds SystemGracePeriod() {

@@ -13,13 +13,12 @@
 #include "platform/system/kfilemapping.h"
 #include "platform/system/kfilemappingnotices.h"
 #include "platform/system/kuserfolders.h"
+#include "platform/system/kwin32handle.h"
 #include "platform/system/kwin32text.h"
 
 namespace dhe {
 
 namespace {
-
-HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
 // The volume and index that name a file whatever its path.
 bool FileIdentity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
@@ -62,7 +61,7 @@ void TKFileMapping::ReleaseView() noexcept {
 }
 
 void TKFileMapping::ReleaseFile() noexcept {
-  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  if (fd_ != -1) ::CloseHandle(Win32Handle(fd_));
   fd_ = -1;
 }
 
@@ -115,7 +114,7 @@ bool TKFileMapping::IsFile(const std::string& fileName) const {
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION mine{}, theirs{};
-  const bool same = FileIdentity(Handle(fd_), mine) && FileIdentity(named, theirs) &&
+  const bool same = FileIdentity(Win32Handle(fd_), mine) && FileIdentity(named, theirs) &&
                     mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
                     mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
   ::CloseHandle(named);

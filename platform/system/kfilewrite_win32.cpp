@@ -14,6 +14,7 @@
 #include "platform/system/kfilewrite.h"
 #include "platform/system/kfilewriteputback.h"
 #include "platform/system/kuserfolders.h"
+#include "platform/system/kwin32handle.h"
 #include "platform/system/kwin32text.h"
 
 namespace dhe {
@@ -23,8 +24,6 @@ namespace {
 constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
 constexpr char kNotRegular[] = "it is not a regular file (a pipe, a device or a socket)";
 constexpr char kHeldByATab[] = "the bytes a tab shows of it could be copied neither into memory nor to disk";
-
-HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
 std::string Reason(DWORD error) { return SystemErrorText(error); }
 
@@ -222,7 +221,7 @@ void TKFileWrite::PrepareNewFile(bool) {
 
 TKFileWrite::~TKFileWrite() {
   if (overwriting_ && !committed_) PutBack();
-  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  if (fd_ != -1) ::CloseHandle(Win32Handle(fd_));
   if (!newName_.empty()) ::DeleteFileW(WideText(newName_).c_str());
 }
 
@@ -233,7 +232,7 @@ std::string TKFileWrite::KeepInCache() const {
   THandle kept(folder.empty() ? INVALID_HANDLE_VALUE
                               : CreateFresh(folder + "/" + BaseNameOf(target_) + ".previous-", 0, name, error));
   if (kept.Ok()) {
-    error = CopyBytes(Handle(fd_), kept.Get(), previousSize_);
+    error = CopyBytes(Win32Handle(fd_), kept.Get(), previousSize_);
     if (!error && !::FlushFileBuffers(kept.Get())) error = ::GetLastError();
     if (const DWORD closing = kept.Close(); closing && !error) error = closing;
     if (!error) return name;
@@ -277,10 +276,10 @@ int RestoreFromCopy(std::intptr_t fd, const std::string& keptName, std::int64_t 
   if (!keptName.empty()) {
     const THandle kept(::CreateFileW(WideText(keptName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    error = kept.Ok() ? CopyBytes(kept.Get(), Handle(fd), size) : ::GetLastError();
+    error = kept.Ok() ? CopyBytes(kept.Get(), Win32Handle(fd), size) : ::GetLastError();
   }
-  if (!error) error = SetSize(Handle(fd), size);
-  if (!error && !::FlushFileBuffers(Handle(fd))) error = ::GetLastError();
+  if (!error) error = SetSize(Win32Handle(fd), size);
+  if (!error && !::FlushFileBuffers(Win32Handle(fd))) error = ::GetLastError();
   return int(error);
 }
 
@@ -303,7 +302,7 @@ void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
   while (count > 0) {
     OVERLAPPED at = At(written_);
     DWORD n = 0;
-    if (!::WriteFile(Handle(fd_), in, DWORD(std::min(count, kMaxTransfer)), &n, &at)) FailWriting(int(::GetLastError()));
+    if (!::WriteFile(Win32Handle(fd_), in, DWORD(std::min(count, kMaxTransfer)), &n, &at)) FailWriting(int(::GetLastError()));
     if (n == 0) FailWriting(ERROR_WRITE_FAULT);
     in += n;
     count -= n;
@@ -365,10 +364,10 @@ void TKFileWrite::KeepBackup(bool copy) {
 void TKFileWrite::Commit() {
   if (inPlace_) {
     if (!overwriting_) StartInPlace();
-    if (const DWORD error = SetSize(Handle(fd_), written_)) FailWriting(int(error));
-    if (!::FlushFileBuffers(Handle(fd_))) FailWriting(int(::GetLastError()));
+    if (const DWORD error = SetSize(Win32Handle(fd_), written_)) FailWriting(int(error));
+    if (!::FlushFileBuffers(Win32Handle(fd_))) FailWriting(int(::GetLastError()));
     committed_ = true;
-    const HANDLE file = Handle(fd_);
+    const HANDLE file = Win32Handle(fd_);
     fd_ = -1;
     if (!::CloseHandle(file)) throw FileError("write", shownName_, Reason(::GetLastError()));
     if (!keptName_.empty()) ::DeleteFileW(WideText(keptName_).c_str());
@@ -378,9 +377,9 @@ void TKFileWrite::Commit() {
   }
   // A writer that wrote the new file by its name leaves it longer than this stream knows.
   LARGE_INTEGER size{};
-  if (::GetFileSizeEx(Handle(fd_), &size)) written_ = std::max<std::int64_t>(written_, size.QuadPart);
-  if (options_.Flush && !::FlushFileBuffers(Handle(fd_))) throw FileError("write", shownName_, Reason(::GetLastError()));
-  const HANDLE file = Handle(fd_);
+  if (::GetFileSizeEx(Win32Handle(fd_), &size)) written_ = std::max<std::int64_t>(written_, size.QuadPart);
+  if (options_.Flush && !::FlushFileBuffers(Win32Handle(fd_))) throw FileError("write", shownName_, Reason(::GetLastError()));
+  const HANDLE file = Win32Handle(fd_);
   fd_ = -1;
   if (!::CloseHandle(file)) throw FileError("write", shownName_, Reason(::GetLastError()));
   // A file this program holds cannot be renamed or replaced: its tabs let it go first.

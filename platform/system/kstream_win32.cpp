@@ -4,15 +4,10 @@
 
 #include "platform/system/kerrors.h"
 #include "platform/system/kstream.h"
+#include "platform/system/kwin32handle.h"
 #include "platform/system/kwin32text.h"
 
 namespace dhe {
-
-namespace {
-
-HANDLE Handle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
-
-}  // namespace
 
 TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileName_(fileName) {
   (void)mode;  // reading is the only mode
@@ -23,12 +18,12 @@ TKFileStream::TKFileStream(const std::string& fileName, TKFileMode mode) : fileN
   // file held in place refuses writers.
   fd_ = reinterpret_cast<std::intptr_t>(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", int(::GetLastError()));
-  if (::GetFileType(Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
+  if (Win32Handle(fd_) == INVALID_HANDLE_VALUE) Fail("open", int(::GetLastError()));
+  if (::GetFileType(Win32Handle(fd_)) != FILE_TYPE_DISK) FailNotRegular("open");
 }
 
 void TKFileStream::Close() noexcept {
-  if (fd_ != -1) ::CloseHandle(Handle(fd_));
+  if (fd_ != -1) ::CloseHandle(Win32Handle(fd_));
   fd_ = -1;
 }
 
@@ -38,20 +33,20 @@ void TKFileStream::Fail(const char* what, int error) const {
 
 std::int64_t TKFileStream::Size() const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(Handle(fd_), &size)) Fail("read", int(::GetLastError()));
+  if (!::GetFileSizeEx(Win32Handle(fd_), &size)) Fail("read", int(::GetLastError()));
   return std::int64_t(size.QuadPart);
 }
 
 void TKFileStream::Seek(std::int64_t position) {
   LARGE_INTEGER to{};
   to.QuadPart = position;
-  if (!::SetFilePointerEx(Handle(fd_), to, nullptr, FILE_BEGIN)) Fail("read", int(::GetLastError()));
+  if (!::SetFilePointerEx(Win32Handle(fd_), to, nullptr, FILE_BEGIN)) Fail("read", int(::GetLastError()));
   position_ = position;
 }
 
 std::int64_t TKFileStream::ReadSome(std::uint8_t* buffer, std::int64_t count) {
   DWORD n = 0;
-  if (!::ReadFile(Handle(fd_), buffer, DWORD(count), &n, nullptr)) Fail("read", int(::GetLastError()));
+  if (!::ReadFile(Win32Handle(fd_), buffer, DWORD(count), &n, nullptr)) Fail("read", int(::GetLastError()));
   return n;
 }
 

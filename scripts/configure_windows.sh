@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Configures the Windows build of the application and its tests against Qt for Windows (built
-# once into the cache by build_qt_windows.sh) and prints the build folder. The program links Qt's
-# own shared C++ runtime. WINDOWS_APP_BUILD_DIR sets the folder (build-windows-app).
+# Configures the one Windows build folder, cross-compiled with mingw-w64 against Qt for Windows
+# (built once into the cache by build_qt_windows.sh): the program, and every test suite, the
+# window-less ones and the application's. Everything links Qt's own shared C++ runtime. Prints
+# the folder; WINDOWS_BUILD_DIR sets it (build-windows).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix googletest >&2
 qt="$("$here/scripts/build_qt_windows.sh")"
-build="${WINDOWS_APP_BUILD_DIR:-$here/build-windows-app}"
+build="${WINDOWS_BUILD_DIR:-$here/build-windows}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DDHE_STATIC_RUNTIME=OFF \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
