@@ -37,14 +37,13 @@ std::vector<std::string> TQtModalInteraction::OpenFileNames(QWidget* parent) {
   return names;
 }
 
-std::optional<std::string> TQtModalInteraction::SaveFileName(QWidget* parent) {
+std::optional<std::string> TQtModalInteraction::SaveFileName(QWidget* parent, const std::string& folder) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setViewMode(QFileDialog::Detail);
-  if (!saveFolder_.empty()) dialog.setDirectory(FileNameToQt(saveFolder_));
+  if (!folder.empty()) dialog.setDirectory(FileNameToQt(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  saveFolder_ = FileNameFromQt(dialog.directory().absolutePath());
   return FileNameFromQt(dialog.selectedFiles().front());
 }
 
@@ -59,7 +58,7 @@ std::optional<std::string> TQtModalInteraction::TemplateFileName(QWidget* parent
   return FileNameFromQt(dialog.selectedFiles().front());
 }
 
-std::optional<std::string> TQtModalInteraction::ExportFileName(QWidget* parent) {
+std::optional<std::string> TQtModalInteraction::ExportFileName(QWidget* parent, const std::string& folder) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -67,9 +66,8 @@ std::optional<std::string> TQtModalInteraction::ExportFileName(QWidget* parent) 
   dialog.setNameFilters({QStringLiteral("Pascal Source Code (*.pas)"), QStringLiteral("C# Source Code (*.cs)"),
                          QStringLiteral("C Source Code (*.c)")});
   dialog.selectNameFilter(QStringLiteral("Pascal Source Code (*.pas)"));
-  if (!exportFolder_.empty()) dialog.setDirectory(FileNameToQt(exportFolder_));
+  if (!folder.empty()) dialog.setDirectory(FileNameToQt(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  exportFolder_ = FileNameFromQt(dialog.directory().absolutePath());
   return FileNameFromQt(dialog.selectedFiles().front());
 }
 

@@ -13,8 +13,9 @@ namespace {
 TProgram* current = nullptr;
 }  // namespace
 
-TProgram::TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments) {
-  form1_ = std::make_unique<TForm1>(modal);
+TProgram::TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments,
+                   const std::string& settingsFile) {
+  form1_ = std::make_unique<TForm1>(modal, settingsFile);
   current = this;
   // The opening runs before the dialogs exist; its error is shown like any handler's.
   dhe::TQtApplication::Perform([this, &arguments] { form1_->FormCreate(arguments); });

@@ -20,8 +20,9 @@ inline constexpr const char* kApplicationTitle = "Dorvane Hex Editor";
 class TProgram {
  public:
   // Creates the main window, opens the arguments with its FormCreate (an error is shown and
-  // ends the opening, and start-up goes on), then creates the four dialogs, all hidden.
-  TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments);
+  // ends the opening, and start-up goes on), then creates the four dialogs, all hidden. The
+  // settings kept between runs are read from and written to settingsFile.
+  TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments, const std::string& settingsFile);
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;
   ~TProgram();

@@ -43,7 +43,9 @@ void TStatusLine::ShowEditor(const dhe::TKCustomHexEditor* editor) {
     return;
   }
   SetPart(Offset, OffsetStatus(editor->AddressPrefix(), editor->AddressSize(), editor->AddressMode(), editor->SelEnd().Index));
-  SetPart(Selection, SelectionStatus(SelectedBytes(editor->SelStart(), editor->SelEnd())));
+  SetPart(Selection, SelectionStatus(FirstSelectedByte(editor->SelStart(), editor->SelEnd()),
+                                     SelectedBytes(editor->SelStart(), editor->SelEnd()), editor->AddressPrefix(),
+                                     editor->AddressMode()));
   SetPart(Size, SizeStatus(editor->DataSize()));
   SetPart(Mode, ModeStatus(editor->OverwriteMode()));
 }

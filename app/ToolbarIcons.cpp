@@ -59,9 +59,9 @@ void DrawOpen(QPainter& p) {
   p.drawPolygon(QPolygonF{{7, 14}, {28.5, 14}, {25, 25}, {3, 25}});
 }
 
-void DrawSaveAs(QPainter& p) {
+void DrawDisk(QPainter& p, const QColor& body) {
   p.setPen(Outline());
-  p.setBrush(kBlue);
+  p.setBrush(body);
   QPainterPath disk;
   disk.moveTo(4, 4);
   disk.lineTo(22, 4);
@@ -72,7 +72,7 @@ void DrawSaveAs(QPainter& p) {
   p.drawPath(disk);
   p.setBrush(QColor(0xC8, 0xCE, 0xD6));
   p.drawRect(QRectF(9, 4, 11, 7));
-  p.setBrush(kBlue.darker(130));
+  p.setBrush(body.darker(130));
   p.setPen(Qt::NoPen);
   p.drawRect(QRectF(16, 5.5, 2.5, 4));
   p.setPen(Outline());
@@ -81,6 +81,29 @@ void DrawSaveAs(QPainter& p) {
   p.setPen(QPen(QColor(0x9A, 0xA4, 0xB0), 1));
   p.drawLine(QPointF(10, 19), QPointF(20, 19));
   p.drawLine(QPointF(10, 22.5), QPointF(20, 22.5));
+}
+
+void DrawSaveAs(QPainter& p) { DrawDisk(p, kBlue); }
+
+// Saving in place: the disk of "Save as" in green, so the two are told apart at a glance.
+void DrawSave(QPainter& p) { DrawDisk(p, kGreen); }
+
+void DrawTools(QPainter& p) {
+  const QColor metal(0x6B, 0x72, 0x80);
+  p.setPen(QPen(metal, 4.4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(6, 24), QPointF(17, 13));
+  p.setPen(QPen(metal.darker(130), 1));
+  p.setBrush(metal);
+  p.drawEllipse(QPointF(20, 10), 7, 7);
+  // The jaw: a notch cut out of the head.
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  p.setPen(Qt::NoPen);
+  p.save();
+  p.translate(20, 10);
+  p.rotate(-45);
+  p.drawRect(QRectF(-2.4, -8, 4.8, 8));
+  p.restore();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void DrawExport(QPainter& p) {
@@ -210,6 +233,8 @@ void Draw(QPainter& p, TToolbarPicture picture) {
     case TToolbarPicture::Print: DrawPrint(p); break;
     case TToolbarPicture::Config: DrawConfig(p); break;
     case TToolbarPicture::Help: DrawHelp(p); break;
+    case TToolbarPicture::Save: DrawSave(p); break;
+    case TToolbarPicture::Tools: DrawTools(p); break;
   }
 }
 

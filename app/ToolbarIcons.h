@@ -6,7 +6,7 @@
 
 namespace app {
 
-enum class TToolbarPicture { Open, SaveAs, Export, Undo, Redo, GoTo, Find, Template, Print, Config, Help };
+enum class TToolbarPicture { Open, SaveAs, Export, Undo, Redo, GoTo, Find, Template, Print, Config, Help, Save, Tools };
 
 constexpr int kToolbarPictureSize = 30;
 

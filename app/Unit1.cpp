@@ -24,10 +24,12 @@
 #include <memory>
 
 #include "app/DocumentView.h"
+#include "app/InspectorPanel.h"
 #include "app/ModalInteraction.h"
 #include "app/ProgressGate.h"
 #include "app/Program.h"
 #include "app/StatusLine.h"
+#include "app/core/filefolder.h"
 #include "app/core/savewithbackup.h"
 #include "app/core/unsavedchanges.h"
 #include "app/core/templatesfolder.h"
@@ -99,7 +101,11 @@ std::string TabCaption(const std::string& fileName) {
   return separator == std::string::npos ? fileName : fileName.substr(separator + 1);
 }
 
-TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent), modal_(modal) {
+TForm1::TForm1(TModalInteraction& modal, std::string settingsFile, QWidget* parent)
+    : QMainWindow(parent),
+      modal_(modal),
+      settingsFile_(std::move(settingsFile)),
+      preferences_(LoadViewPreferences(settingsFile_)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
   setAcceptDrops(true);
@@ -130,7 +136,9 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   SpeedButton4 = AddToolButton("SpeedButton4", "Print", int(P::Print), &TForm1::SpeedButton4Click);
   SpeedButton9 = AddToolButton("SpeedButton9", "Config", int(P::Config), &TForm1::SpeedButton9Click);
   SpeedButton8 = AddToolButton("SpeedButton8", "Help", int(P::Help), &TForm1::SpeedButton8Click);
+  SaveButton = AddToolButton("SaveButton", "Save", int(P::Save), &TForm1::SaveButtonClick);
   buttons->addStretch(1);
+  CreateToolsMenu();
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
@@ -144,6 +152,9 @@ TForm1::TForm1(TModalInteraction& modal, QWidget* parent) : QMainWindow(parent),
   PC->setMovable(false);
   PC->setContextMenuPolicy(Qt::NoContextMenu);
   body->addWidget(PC, 1);
+
+  CreateInspector();
+  body->addWidget(InspectorPanel);
 
   TemplatePanel = new TTemplatePanel(central);
   TemplatePanel->setFixedWidth(kTemplatePanelWidth);
@@ -213,6 +224,7 @@ TForm1::~TForm1() {
     if (TKHexEditor* editor = EditorOfPage(PC->widget(i))) {
       editor->OnChange = nullptr;
       editor->OnSelectionChange = nullptr;
+      editor->OnMessage = nullptr;
     }
   }
 }
@@ -280,6 +292,11 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
       if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());
       return true;
     case 'F': SpeedButton3Click(); return true;
+    case 'G': SpeedButton12Click(); return true;
+    case 'J': ToolsInspectorClick(); return true;
+    case 'K': ToolsHashesClick(); return true;
+    case 'N': ShowRowLayoutMenu(); return true;
+    case 'Q': ShowCharsetMenu(); return true;
     case 'T': SpeedButton5Click(); return true;
     case 'P': SpeedButton4Click(); return true;
     case 'Z':
@@ -305,6 +322,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (window == this && FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers())))
         return true;
     }
+  } else if (event->type() == QEvent::Resize && preferences_.FitToWindow) {
+    // A view as wide as its tab: as many bytes a row as fit its new width, once the host has
+    // laid out its viewport.
+    for (const auto& document : documents_)
+      if (document->Host && document->Host->viewport() == watched) ApplyViewPreferences(*document->Views.front());
   } else if (event->type() == QEvent::WindowActivate && watched == this) {
     // Coming back from another program is when its changes to a file show.
     NoticeChangeOnDisk();
@@ -364,6 +386,7 @@ void TForm1::OpenFile(const std::string& fileName) {
   // Saving marks the saved state instead of forgetting how the bytes came to be.
   editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
   WatchEditor(editor);
+  ApplyViewPreferences(editor);
   PC->addTab(page.release(), TabTitle(fileName, false));
   PC->setCurrentIndex(PC->count() - 1);
   FocusActiveEditor();
@@ -402,6 +425,7 @@ void TForm1::CloseTab(int index) {
     // Its last events, while the window goes, are of no interest any more.
     editor->OnChange = nullptr;
     editor->OnSelectionChange = nullptr;
+    editor->OnMessage = nullptr;
     starred_.erase(editor);
     if (KPrintDialog1->Control() == editor) KPrintDialog1->SetControl(nullptr);
     if (templateSource_ == editor) {
@@ -417,6 +441,15 @@ void TForm1::CloseTab(int index) {
   std::erase_if(documents_, [page](const auto& document) { return document->Page == page; });
   PC->removeTab(index);
   delete page;
+  RefreshInspector();  // it may have shown the bytes that just went
+  if (PC->count() == 0) {
+    // The dialogs that act on a tab go with the last one; the keys come back to this window
+    // instead of filling a dialog's field.
+    if (QWidget* find = FindDlg()) find->hide();
+    if (QWidget* go = GotoDlg()) go->hide();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool TForm1::CloseTabAsking(int index) {
@@ -509,22 +542,28 @@ void TForm1::ReturnToEditor() {
 void TForm1::WatchEditor(TKHexEditor& editor) {
   editor.OnChange = [this, &editor](dhe::TKCustomHexEditor&) { EditorChanged(editor); };
   editor.OnSelectionChange = [this, &editor](dhe::TKCustomHexEditor&) { EditorSelectionChanged(editor); };
+  // Why a key did nothing, such as a character the text column's set lacks: no box for a key.
+  editor.OnMessage = [this](const std::string& text) { StatusLine->SetNotice(text); };
 }
 
 void TForm1::EditorChanged(TKHexEditor& editor) {
   UpdateTabCaption(editor);
   if (&editor != ActiveEditor()) return;
   StatusLine->ShowEditor(&editor);
+  RefreshInspector();
   if (TemplatePanel->isVisible()) TemplateRefresh->start();
 }
 
 void TForm1::EditorSelectionChanged(TKHexEditor& editor) {
-  if (&editor == ActiveEditor()) StatusLine->ShowEditor(&editor);
+  if (&editor != ActiveEditor()) return;
+  StatusLine->ShowEditor(&editor);
+  RefreshInspector();
 }
 
 void TForm1::ActiveTabChanged() {
   StatusLine->ClearNotice();
   StatusLine->ShowEditor(ActiveEditor());
+  RefreshInspector();
   toldStamp_ = {};
   NoticeChangeOnDisk();
   FocusActiveEditor();
@@ -589,7 +628,7 @@ void TForm1::SpeedButton1Click() {
 void TForm1::SpeedButton2Click() {
   TKHexEditor* editor = ActiveEditor();
   if (!editor) return;
-  const std::optional<std::string> name = modal_.SaveFileName(this);
+  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(editor->FileName));
   if (!name) return;
   // A new file takes the old one's place only once it is complete: the file the bytes come from
   // may be the very one written.
@@ -600,7 +639,7 @@ void TForm1::SpeedButton2Click() {
 void TForm1::SpeedButton15Click() {
   TKHexEditor* editor = ActiveEditor();
   if (!editor) return;
-  const std::optional<std::string> name = modal_.ExportFileName(this);
+  const std::optional<std::string> name = modal_.ExportFileName(this, FolderOfFile(editor->FileName));
   if (!name) return;
   TProgressGate progress(editor->Document(), this, "Exporting...");
   ExportSource(editor->Document(), *name);

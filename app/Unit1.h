@@ -17,6 +17,7 @@
 #include "app/core/filestamp.h"
 #include "app/core/savewithbackup.h"
 #include "app/core/structtemplate.h"
+#include "app/core/viewpreferences.h"
 #include "platform/window/ktypes.h"
 
 class QAction;
@@ -34,6 +35,7 @@ class TQtControlHost;
 
 namespace app {
 
+class TInspectorPanel;
 class TModalInteraction;
 class TStatusLine;
 
@@ -46,7 +48,8 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(TModalInteraction& modal, QWidget* parent = nullptr);
+  // settingsFile keeps the view preferences between runs (ViewPreferencesFile() for the user's).
+  TForm1(TModalInteraction& modal, std::string settingsFile, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Shows the window centred on its screen.
@@ -107,6 +110,19 @@ class TForm1 : public QMainWindow {
   void SpeedButton4Click();   // Print
   void SpeedButton9Click();   // Config
   void SpeedButton8Click();   // Help
+  // Beyond those: Save (in place, as the tab menu's Save), and the Tools menu.
+  void SaveButtonClick();
+
+  // The Tools menu. Each command also has a key of its own (FormKeyDown).
+  void ToolsInspectorClick();  // Ctrl+J: show or hide the value inspector
+  void ToolsHashesClick();     // Ctrl+K: the hashes of the selection, or of the whole file
+  void ShowRowLayoutMenu();    // Ctrl+N: bytes per row and digit grouping, at the Tools button
+  void ShowCharsetMenu();      // Ctrl+Q: the text column's character set, at the Tools button
+  // Bytes per row for every view; 0 fits as many as the view's width holds.
+  void SetLineSizePreference(std::int32_t lineSize);
+  void SetGroupingPreference(std::int32_t grouping);
+  void SetCharsetPreference(const std::string& name);
+  const TViewPreferences& ViewPreferences() const { return preferences_; }
 
   // The tab strip and its menu.
   void PCMouseDown(Qt::MouseButton button, const QPoint& pos);
@@ -143,6 +159,14 @@ class TForm1 : public QMainWindow {
   QToolButton* SpeedButton4 = nullptr;
   QToolButton* SpeedButton9 = nullptr;
   QToolButton* SpeedButton8 = nullptr;
+  QToolButton* SaveButton = nullptr;
+  QToolButton* ToolsButton = nullptr;
+  QMenu* ToolsMenu = nullptr;
+  QAction* InspectorAction = nullptr;
+  QAction* HashesAction = nullptr;
+  QMenu* RowLayoutMenu = nullptr;
+  QMenu* CharsetMenu = nullptr;
+  TInspectorPanel* InspectorPanel = nullptr;
   QTabWidget* PC = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   TStatusLine* StatusLine = nullptr;
@@ -196,6 +220,15 @@ class TForm1 : public QMainWindow {
   // Searches the editor for the request; false and a notice when nothing was selected.
   bool Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction);
 
+  // The Tools menu and the view preferences (Unit1_tools.cpp).
+  void CreateToolsMenu();
+  void CreateInspector();
+  // The preferences on one view: its line size (fitted to its width when asked), its grouping.
+  void ApplyViewPreferences(TKHexEditor& editor);
+  void PreferencesChanged();
+  // The inspector shows the bytes at the active view's selection start, or its caret.
+  void RefreshInspector();
+
   TModalInteraction& modal_;
   std::optional<TFindRequest> lastFind_;
   // The open documents, in no particular order (the tabs keep theirs).
@@ -208,6 +241,8 @@ class TForm1 : public QMainWindow {
   // Set while an automatic refresh runs and left set when it failed: its error was shown once,
   // and the panel waits for the user's own refresh instead of showing it after every edit.
   bool templateRefreshFailed_ = false;
+  std::string settingsFile_;
+  TViewPreferences preferences_;
 };
 
 }  // namespace app

@@ -5,7 +5,7 @@
 # the folder; WINDOWS_BUILD_DIR sets it (build-windows).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix googletest >&2
+"$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev >&2
 qt="$("$here/scripts/build_qt_windows.sh")"
 build="${WINDOWS_BUILD_DIR:-$here/build-windows}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,5 +1,8 @@
 #include "app/core/statustext.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace app {
 
 namespace {
@@ -21,7 +24,22 @@ std::int64_t SelectedBytes(dhe::TKHexEditorSelection a, dhe::TKHexEditorSelectio
   return last.Index - first.Index + (last.Digit > 0 ? 1 : 0);
 }
 
-std::string SelectionStatus(std::int64_t bytes) { return bytes > 0 ? "Selected: " + Bytes(bytes) : std::string(); }
+std::int64_t FirstSelectedByte(dhe::TKHexEditorSelection a, dhe::TKHexEditorSelection b) {
+  return std::min(a.Index, b.Index);
+}
+
+std::string SelectionStatus(std::int64_t first, std::int64_t bytes, const std::string& prefix,
+                            dhe::TKHexEditorAddressMode mode) {
+  if (bytes <= 0) return {};
+  auto address = [&](std::int64_t at) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, mode == dhe::eamDec ? "%lld" : "%llX", static_cast<long long>(at));
+    return prefix + digits;
+  };
+  std::string text = "Selected: " + Bytes(bytes) + ", " + address(first);
+  if (bytes > 1) text += "\u2013" + address(first + bytes - 1);
+  return text;
+}
 
 std::string SizeStatus(std::int64_t bytes) { return "Size: " + Bytes(bytes); }
 

@@ -6,6 +6,7 @@
 
 #include "app/core/inifile.h"
 #include "app/core/texttoint.h"
+#include "app/core/timetext.h"
 
 namespace app {
 
@@ -52,42 +53,6 @@ IntegerShape ShapeOf(TTemplateFieldKind kind) {
     case TTemplateFieldKind::NulStr: break;
   }
   return {0, false};
-}
-
-std::string Pattern(const char* format, int a, int b, int c) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a, b, c);
-  return text;
-}
-
-// Days since 1970-01-01 to a civil date in the proleptic Gregorian calendar.
-void CivilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
-  day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
-  month = int(mp < 10 ? mp + 3 : mp - 9);
-  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-std::string UnixDate(std::int32_t v) {
-  const std::int64_t seconds = v;
-  std::int64_t days = seconds / 86400;
-  std::int64_t rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  std::int64_t year = 0;
-  int month = 0, day = 0;
-  CivilFromDays(days, year, month, day);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", int(year), month, day, int(rest / 3600),
-                int(rest / 60 % 60), int(rest % 60));
-  return text;
 }
 
 }  // namespace
@@ -194,9 +159,10 @@ std::string FormatTemplateValue(const std::string& text, const std::string& form
     std::snprintf(hex, sizeof hex, "%08X", unsigned(u));
     return hex;
   }
-  if (f == "dostime") return Pattern("%.2d:%.2d:%.2d", int((u >> 11) & 31), int((u >> 5) & 63), int((u & 31) * 2));
-  if (f == "dosdate") return Pattern("%.4d-%.2d-%.2d", int(((u >> 9) & 127) + 1980), int((u >> 5) & 15), int(u & 31));
-  return UnixDate(v);
+  // The DOS forms read the low 16 bits, as they always did.
+  if (f == "dostime") return DosTimeText(std::uint16_t(u));
+  if (f == "dosdate") return DosDateText(std::uint16_t(u));
+  return UnixTimeText(v);
 }
 
 std::vector<std::string> DecodeTemplate(const std::vector<TTemplateField>& fields, const TTemplateWindow& window) {

@@ -31,7 +31,7 @@ TKHexEditorChangeKind InverseChangeKind(TKHexEditorChangeKind kind) {
     case ckInsertByte: return ckDeleteByte;
     case ckInsertDigits: return ckDeleteDigits;
     case ckInsertBytes: return ckDeleteBytes;
-    case ckCaretPos: break;
+    case ckCaretPos: case ckWriteValue: break;
   }
   return ckCaretPos;
 }

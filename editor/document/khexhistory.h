@@ -24,6 +24,9 @@ enum TKHexEditorChangeKind : std::uint8_t {
   ckInsertByte = 4,
   ckInsertDigits = 5,
   ckInsertBytes = 6,
+  // Only the kind of a group, never of a record: a value written whole over bytes, which
+  // group undo keeps apart from typing, deleting and caret moves around it.
+  ckWriteValue = 7,
 };
 
 // 1 <-> 4, 2 <-> 5, 3 <-> 6; a caret record is its own inverse.

@@ -143,8 +143,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
 
   // ---- Commands ----
   // Runs a command through the common frame; false when it was disabled or declined. The
-  // argument is a TKPoint for the point commands, a std::int32_t for ecInsertChar, a
-  // std::string for ecInsertDigits and ecInsertString.
+  // argument is a TKPoint for the point commands, a std::int32_t for ecInsertChar (a digit's
+  // value, or in the text area a character: its byte in Latin-1), a std::string for
+  // ecInsertDigits and ecInsertString.
   virtual bool ExecuteCommand(TKEditCommand command, void* argument = nullptr);
   virtual bool CommandEnabled(TKEditCommand command) const;
 
@@ -188,6 +189,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   void SetScrollSpeed(std::uint32_t value) { SetSetting(&TKHexEditorViewSettings::ScrollSpeed, value); }
   const TKEditCharMapping& CharMapping() const { return settings_.CharMapping; }
   void SetCharMapping(const TKEditCharMapping& value) { SetSetting(&TKHexEditorViewSettings::CharMapping, value); }
+  // The character set the text area shows bytes in and encodes typed characters through.
+  TKTextCharset Charset() const { return settings_.Charset; }
+  void SetCharset(TKTextCharset value) { SetSetting(&TKHexEditorViewSettings::Charset, value); }
 
   std::int32_t CharWidth() const { return charWidth_; }
   std::int32_t LineHeight() const { return lineHeight_; }
@@ -249,6 +253,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   TKNotifyEvent OnSelectionChange;
   TKEditDropFilesEvent OnDropFiles;
   TKEditReplaceTextEvent OnReplaceText;
+  // A word for the user that needs no answer, such as why a typed character was refused.
+  std::function<void(const std::string&)> OnMessage;
 
  protected:
   // The step every selection change goes through.
@@ -326,7 +332,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   void BytesChanged();
   // Undo and redo: one step of the document's history, applied without recording.
   void Replay(bool undo);
-  void InsertChar(std::int32_t value);
+  // In the text area of a set other than Latin-1, value is a character, encoded through the set;
+  // false when the set has no such character.
+  bool InsertChar(std::int32_t value);
+  void TellMessage(const std::string& text);
   bool InsertDigits(const std::string& text);
   void ClearSelectedBytes();
   void ClearSelection();

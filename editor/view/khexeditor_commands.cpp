@@ -105,8 +105,12 @@ void TKCustomHexEditor::KeyPress(char32_t& key) {
       value = std::int32_t(key - U'a' + 10);
     else if (key >= U'A' && key <= U'F')
       value = std::int32_t(key - U'A' + 10);
-  } else if (editArea_ == eaText && key <= 255) {
-    value = std::int32_t(key);
+  } else if (editArea_ == eaText) {
+    // Latin-1 takes a character as its byte; the other sets encode it in InsertChar.
+    if (settings_.Charset != tcLatin1 || key <= 255)
+      value = std::int32_t(key);
+    else if (CommandEnabled(ecInsertChar))
+      TellMessage(NotInCharsetMessage(tcLatin1, key));
   }
   if (value >= 0) ExecuteCommand(ecInsertChar, &value);
 }

@@ -1,6 +1,9 @@
 // Changing bytes: typing, inserting digits and strings, deleting by bytes and by digits.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/view/khexeditor.h"
@@ -26,8 +29,7 @@ void TKCustomHexEditor::CollapseToStart() {
 bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
   switch (command) {
     case ecInsertChar:
-      InsertChar(*static_cast<const std::int32_t*>(argument));
-      return true;
+      return InsertChar(*static_cast<const std::int32_t*>(argument));
     case ecInsertDigits:
       return InsertDigits(*static_cast<const std::string*>(argument));
     case ecInsertString: {
@@ -62,26 +64,56 @@ bool TKCustomHexEditor::ExecuteEdit(TKEditCommand command, void* argument) {
   }
 }
 
-void TKCustomHexEditor::InsertChar(std::int32_t value) {
+bool TKCustomHexEditor::InsertChar(std::int32_t value) {
+  // Outside Latin-1 a character of the text area may take several bytes, or none the set has.
+  std::string encoded;
+  if (editArea_ == eaText && settings_.Charset != tcLatin1) {
+    std::optional<std::string> bytes = EncodeTextChar(settings_.Charset, char32_t(value));
+    if (!bytes) {
+      TellMessage(NotInCharsetMessage(settings_.Charset, char32_t(value)));
+      return false;
+    }
+    encoded = std::move(*bytes);
+  }
+  const std::int64_t count = std::max<std::int64_t>(std::int64_t(encoded.size()), 1);
   // Room first when a byte may be inserted: a selection is not deleted for nothing.
-  if (!OverwriteMode() || SelLength().Index > 0 || selEnd_.Index >= Bytes().Size()) document_->PrepareInsert(1);
+  if (!OverwriteMode() || SelLength().Index > 0 || selEnd_.Index + count > Bytes().Size())
+    document_->PrepareInsert(count);
   TKChangeGroup group(document_->History(), ckInsertByte);
   if (SelLength().Index > 0) ExecuteCommand(ecClearSelection);  // typing replaces the selection
   ValidateSelection(selEnd_, editArea_);
   const std::int64_t index = selEnd_.Index, size = Bytes().Size();
-  if (index < 0) return;
+  if (index < 0) return true;
   // Only the first digit of a byte inserts: always in insert mode, at the end of the data in
   // overwrite mode. An inserted byte starts as zero.
   const bool insert = Empty() || (selEnd_.Digit == 0 && (!OverwriteMode() || index == size));
-  std::uint8_t byte = !insert && index < size ? Bytes().At(index) : 0;
-  if (editArea_ == eaDigits)
-    byte = WithDigit(byte, selEnd_.Digit, value);
-  else if (editArea_ == eaText)
-    byte = std::uint8_t(value & 0xFF);
-  const std::string written(1, char(byte));
-  const bool done = insert ? InsertRecorded(ckDeleteByte, index, written) : OverwriteRecorded(ckDeleteByte, index, written);
-  if (done && (editArea_ == eaDigits || editArea_ == eaText)) StepCaretForward();
+  if (encoded.empty()) {
+    std::uint8_t byte = !insert && index < size ? Bytes().At(index) : 0;
+    if (editArea_ == eaDigits)
+      byte = WithDigit(byte, selEnd_.Digit, value);
+    else if (editArea_ == eaText)
+      byte = std::uint8_t(value & 0xFF);
+    encoded.assign(1, char(byte));
+  }
+  const TKHexEditorChangeKind kind = count == 1 ? ckDeleteByte : ckDeleteBytes;
+  bool done;
+  if (insert) {
+    done = InsertRecorded(kind, index, encoded);
+  } else {
+    // Overwriting near the end writes over the bytes there are and appends the rest; the group
+    // keeps both one step of undo.
+    const std::size_t over = std::size_t(std::min(count, size - index));
+    done = OverwriteRecorded(kind, index, encoded.substr(0, over)) &&
+           (over == encoded.size() || InsertRecorded(kind, index + std::int64_t(over), encoded.substr(over)));
+  }
+  if (done && (editArea_ == eaDigits || editArea_ == eaText))
+    for (std::int64_t i = 0; i < count; ++i) StepCaretForward();
   SelectionChanged(true, true);
+  return true;
+}
+
+void TKCustomHexEditor::TellMessage(const std::string& text) {
+  if (OnMessage) OnMessage(text);
 }
 
 bool TKCustomHexEditor::InsertDigits(const std::string& text) {

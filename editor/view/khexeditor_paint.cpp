@@ -27,8 +27,10 @@ TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHex
       .layout = e.Layout(),
       .data = reinterpret_cast<const std::uint8_t*>(shown.data()),
       .dataBase = shownFrom,
+      .dataEnd = shownFrom + std::int64_t(shown.size()),
       .dataSize = e.DataSize(),
       .charMapping = e.CharMapping(),
+      .charset = e.Charset(),
       .addressPrefix = e.AddressPrefix(),
       .addressSize = e.AddressSize(),
       .addressMode = e.AddressMode(),
@@ -83,11 +85,13 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   const TKHexEditorColorScheme oldScheme = colors.ColorScheme();
   colors.SetColorScheme(PaintColorScheme(*this, p));
   colors.SetSingleBkGnd(HasDrawStyle(edSingleBkGnd));
-  // Only the bytes of the painted lines are read.
+  // Only the bytes of the painted lines are read, and in UTF-8 the three each side of them that
+  // a character crossing the first or last line's edge may take.
   const std::int64_t ls = std::max(settings_.LineSize, 1);
-  const std::int64_t shownFrom = std::max<std::int64_t>(p.FirstLine, 0) * ls;
+  const std::int64_t reach = settings_.Charset == tcUtf8 ? 3 : 0;
+  const std::int64_t shownFrom = std::max<std::int64_t>(std::max<std::int64_t>(p.FirstLine, 0) * ls - reach, 0);
   const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, Bytes().Size() / ls + 1));
-  const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls);
+  const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls + reach);
   const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom);
 
   const TKRect clip = p.Printing ? p.PaintRect : p.Canvas->ClipBox();

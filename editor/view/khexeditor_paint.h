@@ -32,8 +32,10 @@ struct TKHexEditorPaintContext {
   TKHexEditorLayout layout;
   const std::uint8_t* data;  // the bytes of the painted lines, from dataBase on
   std::int64_t dataBase;
+  std::int64_t dataEnd;      // one past the last byte read
   std::int64_t dataSize;
   const TKEditCharMapping& charMapping;
+  TKTextCharset charset;
   const std::string& addressPrefix;
   std::int32_t addressSize;
   TKHexEditorAddressMode addressMode;

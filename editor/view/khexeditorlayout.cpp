@@ -214,4 +214,19 @@ std::int64_t TKHexEditorLayout::LinesBelow(std::int64_t line) const {
   return (grid_.ClientHeight - (line - grid_.TopLine) * grid_.LineHeight) / grid_.LineHeight - 1;
 }
 
+std::int32_t LineSizeToFit(TKHexEditorGrid grid, std::int32_t most) {
+  const std::int32_t width = grid.ClientWidth;
+  std::int32_t fits = 1;
+  for (std::int32_t n = std::max(most, 1); n >= 1; --n) {
+    grid.LineSize = n;
+    if (std::int64_t(TKHexEditorLayout(grid).Widths().TotalChars) * grid.CharWidth <= width) {
+      fits = n;
+      break;
+    }
+  }
+  // Whole groups read better than one more byte: 28 of 4-byte groups rather than 30.
+  const std::int32_t group = std::max(grid.DigitGrouping, 1);
+  return fits >= group ? fits - fits % group : fits;
+}
+
 }  // namespace dhe

@@ -121,4 +121,8 @@ class TKHexEditorLayout {
   TKHexEditorColumnWidths widths_;
 };
 
+// The most bytes a line, up to `most`, whose whole line fits the grid's client width with its
+// other numbers as they are; a multiple of the digit grouping when one fits. At least 1.
+std::int32_t LineSizeToFit(TKHexEditorGrid grid, std::int32_t most);
+
 }  // namespace dhe

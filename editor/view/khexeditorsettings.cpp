@@ -22,6 +22,7 @@ TKHexEditorViewSettings ClampedSettings(TKHexEditorViewSettings s) {
   s.LineHeightPercent = std::clamp(s.LineHeightPercent, 10, 1000);
   s.LineSize = std::clamp(s.LineSize, 1, 128);
   s.ScrollSpeed = std::clamp<std::uint32_t>(s.ScrollSpeed, 50, 1000);
+  if (s.Charset > tcLastCharset) s.Charset = tcLatin1;
   return s;
 }
 
@@ -36,7 +37,7 @@ TKHexEditorSettingsChange SettingsChange(const TKHexEditorViewSettings& from, co
                from.ScrollBars != to.ScrollBars;
   c.Repaint = from.AddressMode != to.AddressMode || from.AddressOffset != to.AddressOffset;
   c.RepaintIfDisabled = from.DisabledDrawStyle != to.DisabledDrawStyle;
-  c.RepaintIfText = from.CharMapping != to.CharMapping;
+  c.RepaintIfText = from.CharMapping != to.CharMapping || from.Charset != to.Charset;
   c.MouseCursor = from.AddressCursor != to.AddressCursor;
   c.ScrollTimer = from.ScrollSpeed != to.ScrollSpeed;
   return c;

@@ -9,6 +9,7 @@
 
 #include "editor/view/kaddressformat.h"
 #include "editor/view/khexeditorlayout.h"
+#include "editor/view/ktextcharset.h"
 #include "platform/window/ktypes.h"
 
 namespace dhe {
@@ -36,6 +37,7 @@ struct TKHexEditorViewSettings {
   TScrollStyle ScrollBars = ssBoth;
   std::uint32_t ScrollSpeed = 100;       // 50..1000 ms between auto-scroll steps
   TKEditCharMapping CharMapping = DefaultCharMapping();
+  TKTextCharset Charset = tcLatin1;  // Latin-1 shows each byte through CharMapping
 
   friend bool operator==(const TKHexEditorViewSettings&, const TKHexEditorViewSettings&) = default;
   bool Draws(TKHexEditorDrawStyle s) const { return (DrawStyles & DrawStyleBit(s)) != 0; }

@@ -16,11 +16,12 @@ struct TKCanvasFill {
 struct TKCanvasText {
   int X;
   int Y;
-  std::string Text;
+  std::string Text;  // as given; for a call with code points, their UTF-8 form
   TKColor FontColor;
   TKColor BrushColor;
   TKBrushStyle BrushStyle;
   int CharExtra;
+  std::u32string Chars;  // the characters drawn, whichever way they were given
 };
 
 class TRecordingCanvas : public Canvas {
@@ -32,9 +33,8 @@ class TRecordingCanvas : public Canvas {
   void FillRect(const TKRect& rect) override { fills.push_back({rect, brushColor_}); }
   void SetFont(const TKFontDesc& font) override { this->font = font; }
   void SetFontColor(TKColor color) override { fontColor_ = color; }
-  void TextOut(int x, int y, const std::string& text) override {
-    texts.push_back({x, y, text, fontColor_, brushColor_, brushStyle_, charExtra_});
-  }
+  void TextOut(int x, int y, const std::string& text) override;
+  void TextOut(int x, int y, const std::u32string& text) override;
   void SetCharExtra(int extra) override { charExtra_ = extra; }
   TKRect ClipBox() const override { return clip_; }
   void SetClipRect(const TKRect& rect) override { clip_ = rect; }

@@ -3,6 +3,8 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "platform/qt/qtscreen.h"
 
 namespace dhe {
@@ -31,12 +33,36 @@ void TQtCanvas::SetFont(const TKFontDesc& font) {
 
 void TQtCanvas::TextOut(int x, int y, const std::string& text) {
   if (text.empty()) return;
+  QString chars(qsizetype(text.size()), Qt::Uninitialized);
+  for (std::size_t i = 0; i < text.size(); ++i) chars[qsizetype(i)] = QChar(char16_t(std::uint8_t(text[i])));
+  DrawCells(x, y, chars);
+}
+
+void TQtCanvas::TextOut(int x, int y, const std::u32string& text) {
+  if (text.empty()) return;
+  if (std::all_of(text.begin(), text.end(), [](char32_t ch) { return ch <= 0xFFFF; })) {
+    QString chars(qsizetype(text.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < text.size(); ++i) chars[qsizetype(i)] = QChar(char16_t(text[i]));
+    DrawCells(x, y, chars);
+    return;
+  }
+  // A character beyond the Basic Multilingual Plane takes two QChars, so no one QChar stands for
+  // a cell: each character is drawn on its own, with the fonts Qt falls back to.
   const int step = metrics_.AveCharWidth + charExtra_;
   if (brushStyle_ == bsSolid)
     painter_.fillRect(QRect(x, y, step * int(text.size()), metrics_.Height), QColorOf(brushColor_));
+  painter_.save();
+  painter_.setPen(QColorOf(fontColor_));
+  painter_.setFont(font_);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    painter_.drawText(QPointF(x + qreal(i) * step, y + metrics_.Ascent), QString::fromUcs4(&text[i], 1));
+  painter_.restore();
+}
 
-  QString chars(qsizetype(text.size()), Qt::Uninitialized);
-  for (std::size_t i = 0; i < text.size(); ++i) chars[qsizetype(i)] = QChar(char16_t(std::uint8_t(text[i])));
+void TQtCanvas::DrawCells(int x, int y, const QString& chars) {
+  const int step = metrics_.AveCharWidth + charExtra_;
+  if (brushStyle_ == bsSolid)
+    painter_.fillRect(QRect(x, y, step * int(chars.size()), metrics_.Height), QColorOf(brushColor_));
 
   painter_.save();
   painter_.setPen(QColorOf(fontColor_));

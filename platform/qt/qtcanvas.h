@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRawFont>
 #include <QRect>
+#include <QString>
 
 #include "platform/window/kcanvas.h"
 
@@ -25,12 +26,16 @@ class TQtCanvas : public Canvas {
   // Each character sits in its own cell, CharWidth + CharExtra wide, so the grid stays exact
   // whatever the glyphs' own advances are.
   void TextOut(int x, int y, const std::string& text) override;
+  void TextOut(int x, int y, const std::u32string& text) override;
   void SetCharExtra(int extra) override { charExtra_ = extra; }
   TKRect ClipBox() const override { return clip_; }
   void SetClipRect(const TKRect& rect) override;
   TKFontMetrics FontMetrics() const override { return metrics_; }
 
  private:
+  // Draws one QChar per cell.
+  void DrawCells(int x, int y, const QString& chars);
+
   QPainter& painter_;
   TKRect clip_;
   TKColor brushColor_ = SystemColor(scWindow);

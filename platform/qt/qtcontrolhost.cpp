@@ -317,7 +317,8 @@ bool TQtControlHost::event(QEvent* event) {
 }
 
 void TQtControlHost::keyPressEvent(QKeyEvent* event) {
-  const std::u32string typed = TypedCharacters(event->text(), event->modifiers());
+  // Every character goes to the control, which knows the character set it can take them in.
+  const std::u32string typed = TypedCharacters(event->text(), event->modifiers(), 0x10FFFF);
   // Every press reaches the key hook, with 0 for a key that has no code: only the character of
   // the very key that ran a command may be swallowed.
   std::uint16_t key = VirtualKeyOf(event->key());

@@ -1,5 +1,7 @@
 #include "platform/qt/qtkeys.h"
 
+#include <QList>
+
 namespace dhe {
 
 std::uint16_t VirtualKeyOf(int qtKey) {
@@ -62,12 +64,13 @@ TKShiftState MouseShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons
   return shift;
 }
 
-std::u32string TypedCharacters(const QString& text, Qt::KeyboardModifiers modifiers) {
+std::u32string TypedCharacters(const QString& text, Qt::KeyboardModifiers modifiers, char32_t highest) {
   const bool controlCodes = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
   std::u32string typed;
-  for (const QChar ch : text) {
-    char32_t code = ch.unicode();
-    if (code > 0xFF || code == 0x7F) continue;
+  // Whole code points: a character beyond the Basic Multilingual Plane comes as two QChars.
+  for (const uint ch : text.toUcs4()) {
+    char32_t code = char32_t(ch);
+    if (code > highest || code == 0x7F) continue;
     if (controlCodes && code >= 0x20) {
       if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '[' && code <= '_'))
         code &= 0x1F;

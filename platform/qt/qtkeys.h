@@ -20,8 +20,9 @@ TKShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 // The shift state of a mouse event: the modifiers and the buttons held.
 TKShiftState MouseShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
-// The characters a key press types, as Latin-1 codes. Ctrl with a letter types its control
-// code (Ctrl+A = 1), as a Windows keyboard does; characters beyond Latin-1 and Delete type nothing.
-std::u32string TypedCharacters(const QString& text, Qt::KeyboardModifiers modifiers);
+// The characters a key press types, as code points up to highest (Latin-1 unless asked for
+// more). Ctrl with a letter types its control code (Ctrl+A = 1), as a Windows keyboard does;
+// characters beyond highest and Delete type nothing.
+std::u32string TypedCharacters(const QString& text, Qt::KeyboardModifiers modifiers, char32_t highest = 0xFF);
 
 }  // namespace dhe

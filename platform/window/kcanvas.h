@@ -17,8 +17,11 @@ class Canvas {
   virtual void FillRect(const TKRect& rect) = 0;
   virtual void SetFont(const TKFontDesc& font) = 0;
   virtual void SetFontColor(TKColor color) = 0;
-  // Draws the text with its glyph cells starting at (x, y); a solid brush fills the cells first.
+  // Draws the text, each byte a Latin-1 character, with its glyph cells starting at (x, y); a
+  // solid brush fills the cells first.
   virtual void TextOut(int x, int y, const std::string& text) = 0;
+  // The same with one Unicode code point per glyph cell, for characters beyond Latin-1.
+  virtual void TextOut(int x, int y, const std::u32string& text) = 0;
   // Extra pixels added after every character of TextOut.
   virtual void SetCharExtra(int extra) = 0;
   virtual TKRect ClipBox() const = 0;

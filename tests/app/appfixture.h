@@ -41,7 +41,7 @@ class AppTest : public ::testing::Test {
   void TearDown() override { program_.reset(); }
 
   void Start(const std::vector<std::string>& arguments = {}) {
-    program_ = std::make_unique<app::TProgram>(modal, arguments);
+    program_ = std::make_unique<app::TProgram>(modal, arguments, SettingsFile());
   }
   app::TForm1& Form() const { return program_->MainForm(); }
 
@@ -49,6 +49,8 @@ class AppTest : public ::testing::Test {
   static void Act(const std::function<void()>& action) { dhe::TQtApplication::Perform(action); }
 
   std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+  // Each test's settings file, kept from one Start to the next within the test.
+  std::string SettingsFile() const { return Path("settings/settings.ini"); }
 
   std::string MakeFile(const std::string& name, const std::string& contents) const {
     const std::string path = Path(name);

@@ -60,5 +60,21 @@ TEST_F(KeystrokeTest, TheCharacterAfterABoundKeyIsInserted) {
   }
 }
 
+// In UTF-8 a typed character goes in as its bytes, one undo takes them all back, and a character
+// beyond Latin-1 reaches the control as well.
+TEST_F(KeystrokeTest, TheTextColumnTypesUtf8) {
+  dhe::TQtControlHost& host = OpenInTextColumn();
+  ASSERT_EQ(Editor(0).EditArea(), dhe::eaText);
+  Editor(0).SetCharset(dhe::tcUtf8);
+  Type(host, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"));
+  EXPECT_EQ(Bytes(Editor(0)), "\xC3\xA9" "ABCD");
+  EXPECT_EQ(Editor(0).SelEnd().Index, 2);
+  QTest::keyClick(&host, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Editor(0)), "ABCD");
+  EXPECT_EQ(Editor(0).SelEnd().Index, 0);
+  Type(host, 0, QString::fromUtf8("\xE2\x82\xAC"));
+  EXPECT_EQ(Bytes(Editor(0)), "\xE2\x82\xAC" "ABCD");
+}
+
 }  // namespace
 }  // namespace apptest

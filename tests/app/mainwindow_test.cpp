@@ -13,6 +13,7 @@
 #include "app/Unit_About.h"
 #include "app/Unit_Conf.h"
 #include "app/Unit_find.h"
+#include "app/InspectorPanel.h"
 #include "appfixture.h"
 #include "platform/system/kerrors.h"
 #include "platform/qt/qtcontrolhost.h"
@@ -35,10 +36,12 @@ TEST_F(AppTest, MainWindowLayout) {
       {"SpeedButton1", "Open"},  {"SpeedButton2", "Save as"},  {"SpeedButton15", "Export"}, {"SpeedButton11", "Undo"},
       {"SpeedButton13", "Redo"}, {"SpeedButton12", "Go to"},   {"SpeedButton3", "Find"},    {"SpeedButton5", "Template"},
       {"SpeedButton4", "Print"}, {"SpeedButton9", "Config"},   {"SpeedButton8", "Help"},
+      // Beyond the eleven: saving in place, and the menu of the commands added since.
+      {"SaveButton", "Save"},    {"ToolsButton", "Tools"},
   };
   const QList<QToolButton*> buttons = form.Panel1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
-  ASSERT_EQ(buttons.size(), 11);
-  for (int i = 0; i < 11; ++i) {
+  ASSERT_EQ(buttons.size(), 13);
+  for (int i = 0; i < 13; ++i) {
     SCOPED_TRACE(expected[i].second);
     const QToolButton* button = buttons[i];
     EXPECT_EQ(button->objectName(), expected[i].first);
@@ -52,7 +55,15 @@ TEST_F(AppTest, MainWindowLayout) {
 
   EXPECT_EQ(form.PC->count(), 0);
   EXPECT_FALSE(form.PC->tabsClosable());
-  EXPECT_EQ(form.PC->geometry(), QRect(0, 64, 959, 500)) << "the hidden template panel leaves its room to the tabs";
+  // The value inspector is shown at first, at the tabs' right; the hidden template panel leaves
+  // its room to the tabs, and so does the inspector once hidden.
+  ASSERT_TRUE(form.InspectorPanel->isVisible());
+  EXPECT_EQ(form.InspectorPanel->geometry(), QRect(959 - 250, 64, 250, 500));
+  EXPECT_EQ(form.PC->geometry(), QRect(0, 64, 959 - 250, 500));
+  form.ToolsInspectorClick();
+  QApplication::processEvents();
+  EXPECT_EQ(form.PC->geometry(), QRect(0, 64, 959, 500));
+  form.ToolsInspectorClick();
   EXPECT_EQ(form.StatusBar1->geometry(), QRect(0, 564, 959, 23));
   EXPECT_TRUE(form.StatusBar1->currentMessage().isEmpty());
   EXPECT_TRUE(form.TemplatePanel->isHidden());

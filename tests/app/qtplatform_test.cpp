@@ -61,6 +61,20 @@ TEST(QtKeys, TypedCharactersAreLatin1Codes) {
     EXPECT_TRUE(dhe::TypedCharacters(text, modifiers) == typed) << text.toStdString();
 }
 
+TEST(QtKeys, TypedCharactersReachAsFarAsAsked) {
+  const std::tuple<QString, Qt::KeyboardModifiers, std::u32string> cases[] = {
+      {QString(QChar(0x20AC)), Qt::NoModifier, U"\u20AC"},
+      {QString::fromUtf8("a\U0001F600b"), Qt::NoModifier, U"a\U0001F600b"},  // a surrogate pair is one character
+      {QString(QChar(0x7F)), Qt::NoModifier, U""},
+      {"z", Qt::ControlModifier, U"\x1a"},
+      {QString(QChar(0x20AC)), Qt::ControlModifier, U""},
+  };
+  for (const auto& [text, modifiers, typed] : cases)
+    EXPECT_TRUE(dhe::TypedCharacters(text, modifiers, 0x10FFFF) == typed) << text.toStdString();
+  EXPECT_TRUE(dhe::TypedCharacters(QString::fromUtf8("\u00E9\u20AC"), Qt::NoModifier, 0xFFFF) == U"\u00E9\u20AC");
+  EXPECT_TRUE(dhe::TypedCharacters(QString::fromUtf8("\u00E9\U0001F600"), Qt::NoModifier, 0xFFFF) == U"\u00E9");
+}
+
 TEST(QtClipboard, EveryByteRoundTrips) {
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes.push_back(char(i));
@@ -230,6 +244,37 @@ TEST(QtCanvas, TextSitsOnAnExactGridAndTheBrushFillsItsCells) {
     EXPECT_NE(image.pixel(4 + step, 20), blue);
     EXPECT_NE(image.pixel(4, 20 + metrics.Height), blue);
   }
+}
+
+// Code points draw as the same characters do through Latin-1, and one beyond the Basic
+// Multilingual Plane (two QChars) still takes one cell.
+TEST(QtCanvas, CodePointsKeepTheGrid) {
+  dhe::TKFontDesc font;
+  font.Color = dhe::RGBColor(0, 0, 0);
+  const dhe::TKFontMetrics metrics = dhe::Screen().MeasureFont(font);
+  const int h = metrics.Height, step = metrics.AveCharWidth;
+  ASSERT_GT(h, 0);
+  // Rows two lines apart, so that no glyph (of a taller fallback font, say) reaches into the
+  // band of another row.
+  QImage image(8 * step, 7 * h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    dhe::TQtCanvas canvas(painter, image.rect());
+    canvas.SetFont(font);
+    canvas.SetBrushStyle(dhe::bsClear);
+    canvas.TextOut(0, 0, std::string("M\xE9W"));
+    canvas.TextOut(0, 2 * h, std::u32string(U"M\u00E9W"));
+    canvas.SetBrushStyle(dhe::bsSolid);
+    canvas.SetBrushColor(dhe::RGBColor(0, 0, 255));
+    canvas.TextOut(step, 6 * h, std::u32string(U"\U0001F600\u20AC"));
+  }
+  EXPECT_EQ(image.copy(0, 0, image.width(), 2 * h), image.copy(0, 2 * h, image.width(), 2 * h));
+  const QRgb blue = qRgb(0, 0, 255);
+  EXPECT_NE(image.pixel(step - 1, 7 * h - 1), blue);
+  EXPECT_EQ(image.pixel(step, 7 * h - 1), blue);
+  EXPECT_EQ(image.pixel(3 * step - 1, 7 * h - 1), blue);
+  EXPECT_NE(image.pixel(3 * step, 7 * h - 1), blue);
 }
 
 TEST(QtScreen, FontMetricsFitTheEmHeight) {

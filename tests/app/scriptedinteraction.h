@@ -40,8 +40,9 @@ class ScriptedInteraction : public app::TModalInteraction {
     return answer;
   }
 
-  std::optional<std::string> SaveFileName(QWidget*) override {
+  std::optional<std::string> SaveFileName(QWidget*, const std::string& folder) override {
     ++SaveDialogs;
+    DialogFolders.push_back(folder);
     if (SaveAnswers.empty()) {
       ADD_FAILURE() << "the save dialog was shown without a scripted answer";
       return std::nullopt;
@@ -62,8 +63,9 @@ class ScriptedInteraction : public app::TModalInteraction {
     return answer;
   }
 
-  std::optional<std::string> ExportFileName(QWidget*) override {
+  std::optional<std::string> ExportFileName(QWidget*, const std::string& folder) override {
     ++ExportDialogs;
+    DialogFolders.push_back(folder);
     if (ExportAnswers.empty()) {
       ADD_FAILURE() << "the export dialog was shown without a scripted answer";
       return std::nullopt;
@@ -102,6 +104,7 @@ class ScriptedInteraction : public app::TModalInteraction {
   std::deque<std::optional<std::string>> TemplateAnswers;
   std::deque<std::optional<std::string>> ExportAnswers;
   std::vector<std::string> TemplateFolders;  // the folder each template dialog opened in
+  std::vector<std::string> DialogFolders;    // the folder each save and export dialog opened in
   int ExportDialogs = 0;
   int OpenDialogs = 0;
   int SaveDialogs = 0;

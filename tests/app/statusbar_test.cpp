@@ -39,7 +39,7 @@ TEST(StatusText, OffsetIsWrittenAsTheAddressColumnWritesItThenInDecimal) {
   for (const Case& c : cases) EXPECT_EQ(app::OffsetStatus(c.prefix, c.size, c.mode, c.offset), c.text);
 }
 
-TEST(StatusText, SelectionCountsTheBytesItTouches) {
+TEST(StatusText, SelectionCountsTheBytesItTouchesAndShowsTheirRange) {
   struct Case {
     TKHexEditorSelection a, b;
     std::int64_t bytes;
@@ -47,17 +47,21 @@ TEST(StatusText, SelectionCountsTheBytesItTouches) {
   };
   const Case cases[] = {
       {{5, 0}, {5, 0}, 0, ""},
-      {{3, 0}, {5, 0}, 2, "Selected: 2 bytes"},
-      {{5, 0}, {3, 0}, 2, "Selected: 2 bytes"},
-      {{3, 0}, {3, 1}, 1, "Selected: 1 byte"},   // one digit of one byte
-      {{3, 1}, {5, 0}, 2, "Selected: 2 bytes"},  // from the low digit of 3 to the start of 5
-      {{3, 1}, {5, 1}, 3, "Selected: 3 bytes"},  // ... to the low digit of 5
-      {{5, 1}, {3, 1}, 3, "Selected: 3 bytes"},
+      {{3, 0}, {5, 0}, 2, "Selected: 2 bytes, 0x3\u20130x4"},
+      {{5, 0}, {3, 0}, 2, "Selected: 2 bytes, 0x3\u20130x4"},
+      {{3, 0}, {3, 1}, 1, "Selected: 1 byte, 0x3"},   // one digit of one byte
+      {{3, 1}, {5, 0}, 2, "Selected: 2 bytes, 0x3\u20130x4"},  // from the low digit of 3 to the start of 5
+      {{3, 1}, {5, 1}, 3, "Selected: 3 bytes, 0x3\u20130x5"},  // ... to the low digit of 5
+      {{5, 1}, {3, 1}, 3, "Selected: 3 bytes, 0x3\u20130x5"},
+      {{0x15AB, 0}, {0x15B0, 0}, 5, "Selected: 5 bytes, 0x15AB\u20130x15AF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(app::SelectedBytes(c.a, c.b), c.bytes) << c.a.Index << "." << c.a.Digit << "-" << c.b.Index;
-    EXPECT_EQ(app::SelectionStatus(c.bytes), c.text);
+    EXPECT_EQ(app::SelectionStatus(app::FirstSelectedByte(c.a, c.b), c.bytes, "0x", dhe::eamHex), c.text);
   }
+  // Past 4 GiB, and in the decimal address mode with its prefix.
+  EXPECT_EQ(app::SelectionStatus(0x123456789, 2, "$", dhe::eamHex), "Selected: 2 bytes, $123456789\u2013$12345678A");
+  EXPECT_EQ(app::SelectionStatus(10, 3, "", dhe::eamDec), "Selected: 3 bytes, 10\u201312");
   EXPECT_EQ(app::SizeStatus(0), "Size: 0 bytes");
   EXPECT_EQ(app::SizeStatus(1), "Size: 1 byte");
   EXPECT_EQ(app::SizeStatus(5000000000), "Size: 5000000000 bytes");
@@ -89,9 +93,9 @@ TEST_F(StatusBarTest, FollowsTheCaretTheSelectionTheModeAndTheSize) {
   EXPECT_EQ(Status(), "Offset: 0x00000011 (17) | Size: 100 bytes | INS");
 
   Press(Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_EQ(Status(), "Offset: 0x00000011 (17) | Selected: 1 byte | Size: 100 bytes | INS");
+  EXPECT_EQ(Status(), "Offset: 0x00000011 (17) | Selected: 1 byte, 0x11 | Size: 100 bytes | INS");
   for (int i = 0; i < 3; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_EQ(Status(), "Offset: 0x00000013 (19) | Selected: 2 bytes | Size: 100 bytes | INS");
+  EXPECT_EQ(Status(), "Offset: 0x00000013 (19) | Selected: 2 bytes, 0x11\u20130x12 | Size: 100 bytes | INS");
 
   Press(Qt::Key_Right);  // to the low digit of byte 19; the selection goes
   Press(Qt::Key_Insert);

@@ -1,8 +1,10 @@
-// Where the template dialog opens: beside the program, or in the shared folder of an installed one.
+// Where the template dialog opens, beside the program or in the shared folder of an installed one,
+// and where the save and export dialogs open: beside the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/core/filefolder.h"
 #include "app/core/templatesfolder.h"
 #include "appcore/tempfolder.h"
 
@@ -41,3 +43,19 @@ TEST(TemplatesFolder, BesideTheProgramFirstThenTheInstalledShare) {
 
 }  // namespace
 }  // namespace app
+
+TEST(FolderOfFile, TheFolderADialogOpensInBesideAFile) {
+  const struct {
+    const char* file;
+    const char* folder;
+  } cases[] = {
+      {"/home/ann/data/x.bin", "/home/ann/data"},
+      {"/x.bin", "/"},
+      {"C:\\Users\\ann\\x.bin", "C:\\Users\\ann"},
+      {"C:\\x.bin", "C:\\"},
+      {"C:/x.bin", "C:/"},
+      {"data/x.bin", "data"},
+      {"x.bin", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::FolderOfFile(c.file), c.folder) << c.file;
+}

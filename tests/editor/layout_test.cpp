@@ -316,3 +316,35 @@ TEST(Layout, AddressText) {
 
 }  // namespace
 }  // namespace dhe::test
+
+TEST(Layout, TheLineSizeThatFitsAWidthKeepsWholeGroups) {
+  auto widthFor = [](std::int32_t lineSize, std::int32_t grouping) {
+    dhe::TKHexEditorGrid grid;
+    grid.CharWidth = 8;
+    grid.LineSize = lineSize;
+    grid.DigitGrouping = grouping;
+    return dhe::TKHexEditorLayout(grid).Widths().TotalChars * grid.CharWidth;
+  };
+  const struct {
+    std::int32_t width;
+    std::int32_t grouping;
+    std::int32_t most;
+    std::int32_t expected;
+  } cases[] = {
+      {widthFor(16, 2), 2, 64, 16},
+      {widthFor(32, 2), 2, 64, 32},
+      {widthFor(32, 2) - 1, 2, 64, 30},  // 31 fits; whole groups of 2
+      {widthFor(32, 4) - 1, 4, 64, 28},
+      {widthFor(7, 8), 8, 64, 7},         // less than a group: as many as fit
+      {widthFor(64, 1) * 2, 1, 64, 64},  // never more than asked
+      {widthFor(20, 2), 2, 8, 8},
+      {1, 2, 64, 1},                     // nothing fits: still one byte a line
+  };
+  for (const auto& c : cases) {
+    dhe::TKHexEditorGrid grid;
+    grid.CharWidth = 8;
+    grid.DigitGrouping = c.grouping;
+    grid.ClientWidth = c.width;
+    EXPECT_EQ(dhe::LineSizeToFit(grid, c.most), c.expected) << c.width << " pixels, groups of " << c.grouping;
+  }
+}

@@ -1,0 +1,229 @@
+// The main window's Tools menu: the value inspector, the hashes, and how many bytes a row shows
+// and in which groups, kept between runs.
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/DocumentView.h"
+#include "app/HashDialog.h"
+#include "app/InspectorPanel.h"
+#include "app/StatusLine.h"
+#include "app/ToolbarIcons.h"
+#include "app/core/statustext.h"
+#include "app/Unit1.h"
+#include "editor/view/ktextcharset.h"
+#include "platform/qt/qtcontrolhost.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::int32_t kLineSizeChoices[] = {8, 16, 24, 32, 48, 64};
+constexpr std::int32_t kGroupingChoices[] = {1, 2, 4, 8};
+
+}  // namespace
+
+void TForm1::CreateToolsMenu() {
+  ToolsMenu = new QMenu(this);
+  ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+  InspectorAction = ToolsMenu->addAction(QStringLiteral("Value inspector"));
+  InspectorAction->setObjectName(QStringLiteral("InspectorAction"));
+  InspectorAction->setCheckable(true);
+  InspectorAction->setChecked(preferences_.InspectorShown);
+  InspectorAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+  // The window's key handler runs these keys; the shortcut is shown in the menu only.
+  InspectorAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(InspectorAction, &QAction::triggered, this, [this] { ToolsInspectorClick(); });
+
+  HashesAction = ToolsMenu->addAction(QStringLiteral("Hashes..."));
+  HashesAction->setObjectName(QStringLiteral("HashesAction"));
+  HashesAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+  HashesAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(HashesAction, &QAction::triggered, this, [this] { ToolsHashesClick(); });
+
+  ToolsMenu->addSeparator();
+  RowLayoutMenu = ToolsMenu->addMenu(QStringLiteral("Bytes per row"));
+  RowLayoutMenu->setObjectName(QStringLiteral("RowLayoutMenu"));
+  RowLayoutMenu->menuAction()->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+  RowLayoutMenu->menuAction()->setShortcutContext(Qt::WidgetShortcut);
+  auto* rows = new QActionGroup(RowLayoutMenu);
+  auto addRowChoice = [&](const QString& caption, std::int32_t lineSize) {
+    QAction* action = RowLayoutMenu->addAction(caption);
+    action->setObjectName(QStringLiteral("LineSize%1").arg(lineSize));
+    action->setCheckable(true);
+    action->setActionGroup(rows);
+    connect(action, &QAction::triggered, this, [this, lineSize] { SetLineSizePreference(lineSize); });
+  };
+  addRowChoice(QStringLiteral("Fit to window"), 0);
+  for (const std::int32_t n : kLineSizeChoices) addRowChoice(QString::number(n), n);
+  QAction* other = RowLayoutMenu->addAction(QStringLiteral("Other..."));
+  other->setObjectName(QStringLiteral("LineSizeOther"));
+  connect(other, &QAction::triggered, this, [this] {
+    bool ok = false;
+    const int n = QInputDialog::getInt(this, QStringLiteral("Bytes per row"), QStringLiteral("Bytes per row (1 to 64):"),
+                                       preferences_.LineSize, 1, kMaxPreferredLineSize, 1, &ok);
+    if (ok) SetLineSizePreference(n);
+  });
+  RowLayoutMenu->addSection(QStringLiteral("Digit grouping"));
+  auto* groups = new QActionGroup(RowLayoutMenu);
+  for (const std::int32_t g : kGroupingChoices) {
+    QAction* action = RowLayoutMenu->addAction(g == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(g));
+    action->setObjectName(QStringLiteral("Grouping%1").arg(g));
+    action->setCheckable(true);
+    action->setActionGroup(groups);
+    connect(action, &QAction::triggered, this, [this, g] { SetGroupingPreference(g); });
+  }
+  // The ticks follow the preferences, whoever changed them.
+  connect(RowLayoutMenu, &QMenu::aboutToShow, this, [this] {
+    const std::int32_t lineSize = preferences_.FitToWindow ? 0 : preferences_.LineSize;
+    for (QAction* action : RowLayoutMenu->actions()) {
+      if (action->objectName() == QStringLiteral("LineSize%1").arg(lineSize) ||
+          action->objectName() == QStringLiteral("Grouping%1").arg(preferences_.DigitGrouping))
+        action->setChecked(true);
+    }
+  });
+
+  CharsetMenu = ToolsMenu->addMenu(QStringLiteral("Character set"));
+  CharsetMenu->setObjectName(QStringLiteral("CharsetMenu"));
+  CharsetMenu->menuAction()->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  CharsetMenu->menuAction()->setShortcutContext(Qt::WidgetShortcut);
+  auto* charsets = new QActionGroup(CharsetMenu);
+  for (const dhe::TKTextCharset charset : dhe::TextCharsets()) {
+    const std::string name(dhe::TextCharsetName(charset));
+    QAction* action = CharsetMenu->addAction(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    action->setCheckable(true);
+    action->setActionGroup(charsets);
+    connect(action, &QAction::triggered, this, [this, name] { SetCharsetPreference(name); });
+  }
+  connect(CharsetMenu, &QMenu::aboutToShow, this, [this] {
+    for (QAction* action : CharsetMenu->actions())
+      if (action->text().toStdString() == preferences_.Charset) action->setChecked(true);
+  });
+
+  ToolsButton = new QToolButton(Panel1);
+  ToolsButton->setObjectName(QStringLiteral("ToolsButton"));
+  ToolsButton->setText(QStringLiteral("Tools"));
+  ToolsButton->setIcon(ToolbarIcon(TToolbarPicture::Tools));
+  ToolsButton->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
+  ToolsButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  ToolsButton->setAutoRaise(true);
+  ToolsButton->setFocusPolicy(Qt::NoFocus);
+  ToolsButton->setFixedSize(SpeedButton1->size());
+  ToolsButton->setPopupMode(QToolButton::InstantPopup);
+  ToolsButton->setMenu(ToolsMenu);
+  // After the buttons, before the stretch that packs them to the left.
+  auto* buttons = static_cast<QHBoxLayout*>(Panel1->layout());
+  buttons->insertWidget(buttons->count() - 1, ToolsButton);
+}
+
+void TForm1::CreateInspector() {
+  InspectorPanel = new TInspectorPanel(PC->parentWidget());
+  InspectorPanel->SetBigEndian(preferences_.InspectorBigEndian);
+  InspectorPanel->setVisible(preferences_.InspectorShown);
+  InspectorPanel->OnWrite = [this](std::int64_t offset, const std::string& bytes) {
+    TKHexEditor* editor = ActiveEditor();
+    return editor && editor->OverwriteAt(offset, bytes);
+  };
+  InspectorPanel->OnByteOrderChanged = [this](bool bigEndian) {
+    preferences_.InspectorBigEndian = bigEndian;
+    PreferencesChanged();
+  };
+}
+
+void TForm1::SaveButtonClick() { MenuItem9Click(); }
+
+void TForm1::ToolsInspectorClick() {
+  preferences_.InspectorShown = InspectorPanel->isHidden();
+  InspectorPanel->setVisible(preferences_.InspectorShown);
+  InspectorAction->setChecked(preferences_.InspectorShown);
+  RefreshInspector();
+  PreferencesChanged();
+}
+
+void TForm1::ToolsHashesClick() {
+  TKHexEditor* editor = ActiveEditor();
+  if (!editor) return;
+  // The bytes the selection touches, as the status bar counts them.
+  const std::int64_t selected = SelectedBytes(editor->SelStart(), editor->SelEnd());
+  const THashDlg* shown =
+      selected > 0 ? ShowHashes(this, editor->Document(), FirstSelectedByte(editor->SelStart(), editor->SelEnd()),
+                                selected, THashScope::Selection)
+                   : ShowHashes(this, editor->Document(), 0, editor->DataSize(), THashScope::WholeFile);
+  if (!shown) StatusLine->SetNotice("Hashing cancelled");
+}
+
+void TForm1::ShowRowLayoutMenu() {
+  RowLayoutMenu->popup(ToolsButton->mapToGlobal(QPoint(0, ToolsButton->height())));
+}
+
+void TForm1::ShowCharsetMenu() {
+  CharsetMenu->popup(ToolsButton->mapToGlobal(QPoint(0, ToolsButton->height())));
+}
+
+void TForm1::SetCharsetPreference(const std::string& name) {
+  preferences_.Charset = name;
+  PreferencesChanged();
+}
+
+void TForm1::SetLineSizePreference(std::int32_t lineSize) {
+  preferences_.FitToWindow = lineSize == 0;
+  if (lineSize > 0) preferences_.LineSize = lineSize;
+  PreferencesChanged();
+}
+
+void TForm1::SetGroupingPreference(std::int32_t grouping) {
+  preferences_.DigitGrouping = grouping;
+  PreferencesChanged();
+}
+
+void TForm1::PreferencesChanged() {
+  preferences_ = ValidViewPreferences(preferences_);
+  for (const auto& document : documents_)
+    for (TKHexEditor* view : document->Views) ApplyViewPreferences(*view);
+  RefreshInspector();
+  if (!SaveViewPreferences(settingsFile_, preferences_))
+    StatusLine->SetNotice("The settings could not be saved");
+}
+
+void TForm1::ApplyViewPreferences(TKHexEditor& editor) {
+  std::int32_t lineSize = preferences_.LineSize;
+  const TOpenDocument* document = DocumentOfView(editor);
+  if (preferences_.FitToWindow && document && document->Host) {
+    // Measured as if the vertical scroll bar were there: a line size that makes it come and go
+    // would otherwise never settle.
+    const dhe::TQtControlHost& host = *document->Host;
+    int width = host.viewport()->width();
+    if (!host.verticalScrollBar()->isVisible()) width -= host.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    dhe::TKHexEditorGrid grid = editor.Layout().Grid();
+    grid.ClientWidth = std::max(width, 1);
+    grid.DigitGrouping = preferences_.DigitGrouping;
+    lineSize = dhe::LineSizeToFit(grid, kMaxPreferredLineSize);
+  }
+  // The grouping is bounded by the line it is set against, so the line comes first.
+  dhe::TKHexEditorViewSettings settings = editor.ViewSettings();
+  settings.LineSize = lineSize;
+  settings.DigitGrouping = std::min(preferences_.DigitGrouping, lineSize);
+  // A set this version does not know shows as Latin-1, the program's first.
+  settings.Charset = dhe::TextCharsetNamed(preferences_.Charset).value_or(dhe::tcLatin1);
+  editor.SetViewSettings(settings);
+}
+
+void TForm1::RefreshInspector() {
+  if (!InspectorPanel || InspectorPanel->isHidden()) return;  // hidden by the user; not yet shown still counts
+  const TKHexEditor* editor = ActiveEditor();
+  if (!editor) {
+    InspectorPanel->ShowAt(nullptr, 0, true);
+    return;
+  }
+  const std::int64_t at = editor->SelLength().Index > 0 ? editor->SelectionStartOrdered().Index : editor->SelEnd().Index;
+  InspectorPanel->ShowAt(&editor->Document(), at, editor->ReadOnly());
+}
+
+}  // namespace app
