@@ -1,5 +1,6 @@
 #include "app/core/valueinspector.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -143,7 +144,8 @@ std::string RowText(TInspectorRow row, const std::uint8_t* b, std::size_t availa
     pastEnd = true;
     return kPastEnd;
   }
-  const std::uint64_t u = ReadUnsigned(b, width, big);
+  // The number rows read at most 8 bytes; the GUID reads its own fields.
+  const std::uint64_t u = ReadUnsigned(b, std::min<std::size_t>(width, 8), big);
   switch (row) {
     case R::Int8: case R::Int16: case R::Int32: case R::Int64: return std::to_string(SignExtended(u, width));
     case R::UInt8: case R::UInt16: case R::UInt32: case R::UInt64: return std::to_string(u);
