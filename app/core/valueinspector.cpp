@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/core/timetext.h"
+#include "editor/view/ktextcharset.h"
 
 namespace app {
 
@@ -57,32 +58,12 @@ std::int64_t SignExtended(std::uint64_t v, std::size_t width) {
   return std::int64_t((v ^ sign) - sign);
 }
 
-std::string Utf8Of(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | (cp >> 6));
-    s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | (cp >> 12));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | (cp >> 18));
-    s += char(0x80 | ((cp >> 12) & 0x3F));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 // "U+00E9 é"; a control character shows only its number.
 std::string CodePointText(char32_t cp) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", unsigned(cp));
   const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-  return control ? std::string(number) : std::string(number) + " " + Utf8Of(cp);
+  return control ? std::string(number) : std::string(number) + " " + dhe::EncodeUtf8(cp);
 }
 
 std::string Utf8Row(const std::uint8_t* b, std::size_t available, bool& pastEnd) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,12 @@ class AppTest : public ::testing::Test {
 
   void Start(const std::vector<std::string>& arguments = {}) {
     program_ = std::make_unique<app::TProgram>(modal, arguments, SettingsFile());
+  }
+  // Starts and shows the window as the active one, for tests that type where the keyboard is.
+  void StartShown(const std::vector<std::string>& arguments) {
+    Start(arguments);
+    Form().ShowCentred();
+    QApplication::setActiveWindow(&Form());
   }
   app::TForm1& Form() const { return program_->MainForm(); }
 

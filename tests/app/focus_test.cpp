@@ -18,11 +18,6 @@ namespace {
 
 class FocusTest : public AppTest {
  protected:
-  void StartShown(const std::vector<std::string>& arguments) {
-    Start(arguments);
-    Form().ShowCentred();
-    QApplication::setActiveWindow(&Form());
-  }
   // Types where the keyboard is now: into the application's focus widget.
   static void TypeAtFocus(const char* text) {
     QWidget* focus = QApplication::focusWidget();

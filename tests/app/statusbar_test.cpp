@@ -71,11 +71,6 @@ TEST(StatusText, SelectionCountsTheBytesItTouchesAndShowsTheirRange) {
 
 class StatusBarTest : public AppTest {
  protected:
-  void StartShown(const std::vector<std::string>& arguments) {
-    Start(arguments);
-    Form().ShowCentred();
-    QApplication::setActiveWindow(&Form());
-  }
   std::string Status() const { return Form().StatusLine->Text().toStdString(); }
   // Presses a key where the keyboard is.
   static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {

@@ -24,11 +24,6 @@ using app::TInspectorRow;
 
 class ToolsTest : public AppTest {
  protected:
-  void StartShown(const std::vector<std::string>& arguments) {
-    Start(arguments);
-    Form().ShowCentred();
-    QApplication::setActiveWindow(&Form());
-  }
   dhe::TQtControlHost& Host(int index = 0) const { return *Form().HostOfPage(Form().PC->widget(index)); }
   // A click on a byte's high digit, as the user makes it.
   void ClickByte(std::int64_t index) const {
