@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/filestamp.h"
+#include "app/core/markstore.h"
 
 class QWidget;
 
@@ -27,6 +28,13 @@ struct TOpenDocument {
   // The tab, and the host of the view it shows.
   QWidget* Page = nullptr;
   dhe::TQtControlHost* Host = nullptr;
+  // Every view refuses to change the bytes: the user may not write the file, or said so.
+  bool ReadOnly = false;
+  // The file's key and the marks kept for it (as they fit its bytes on disk); a key that changed
+  // (the file was saved) is written even when the marks did not change.
+  TMarkFileKey MarksKey;
+  std::vector<dhe::TKMark> KeptMarks;
+  bool MarksKeyChanged = false;
   // The views that show the document, the tab's own first.
   std::vector<TKHexEditor*> Views;
 };

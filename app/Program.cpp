@@ -14,8 +14,8 @@ TProgram* current = nullptr;
 }  // namespace
 
 TProgram::TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments,
-                   const std::string& settingsFile) {
-  form1_ = std::make_unique<TForm1>(modal, settingsFile);
+                   const TUserPlaces& places) {
+  form1_ = std::make_unique<TForm1>(modal, places);
   current = this;
   // The opening runs before the dialogs exist; its error is shown like any handler's.
   dhe::TQtApplication::Perform([this, &arguments] { form1_->FormCreate(arguments); });

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/usersettings.h"
+
 namespace app {
 
 class TModalInteraction;
@@ -21,8 +23,8 @@ class TProgram {
  public:
   // Creates the main window, opens the arguments with its FormCreate (an error is shown and
   // ends the opening, and start-up goes on), then creates the four dialogs, all hidden. The
-  // settings kept between runs are read from and written to settingsFile.
-  TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments, const std::string& settingsFile);
+  // settings and marks kept between runs are read from and written to the places given.
+  TProgram(TModalInteraction& modal, const std::vector<std::string>& arguments, const TUserPlaces& places);
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;
   ~TProgram();

@@ -27,6 +27,7 @@ TStatusLine::TStatusLine(QStatusBar* bar) : QObject(bar) {
   Selection = AddPart(bar, "StatusSelection", 0);
   Size = AddPart(bar, "StatusSize", 0);
   Mode = AddPart(bar, "StatusMode", 0);
+  Access = AddPart(bar, "StatusAccess", 0);
   Notice = AddPart(bar, "StatusNotice", 1);
 }
 
@@ -39,7 +40,7 @@ void TStatusLine::SetPart(QLabel* label, const std::string& text) {
 
 void TStatusLine::ShowEditor(const dhe::TKCustomHexEditor* editor) {
   if (!editor) {
-    for (QLabel* part : {Offset, Selection, Size, Mode}) SetPart(part, {});
+    for (QLabel* part : {Offset, Selection, Size, Mode, Access}) SetPart(part, {});
     return;
   }
   SetPart(Offset, OffsetStatus(editor->AddressPrefix(), editor->AddressSize(), editor->AddressMode(), editor->SelEnd().Index));
@@ -48,6 +49,7 @@ void TStatusLine::ShowEditor(const dhe::TKCustomHexEditor* editor) {
                                      editor->AddressMode()));
   SetPart(Size, SizeStatus(editor->DataSize()));
   SetPart(Mode, ModeStatus(editor->OverwriteMode()));
+  SetPart(Access, editor->ReadOnly() ? "Read-only" : "");
 }
 
 void TStatusLine::SetNotice(const std::string& text) { SetPart(Notice, text); }
@@ -58,7 +60,7 @@ void TStatusLine::ClearNotice() {
 
 QString TStatusLine::Text() const {
   QStringList parts;
-  for (const QLabel* part : {Offset, Selection, Size, Mode, Notice})
+  for (const QLabel* part : {Offset, Selection, Size, Mode, Access, Notice})
     if (!part->text().isEmpty()) parts << part->text();
   return parts.join(QStringLiteral(" | "));
 }

@@ -37,6 +37,7 @@ class TStatusLine : public QObject {
   QLabel* Selection = nullptr;
   QLabel* Size = nullptr;
   QLabel* Mode = nullptr;
+  QLabel* Access = nullptr;  // "Read-only" for a view that takes no edits
   QLabel* Notice = nullptr;
 
  private:

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -24,7 +25,9 @@
 #include <memory>
 
 #include "app/DocumentView.h"
+#include "app/FindAllPanel.h"
 #include "app/InspectorPanel.h"
+#include "app/MarksPanel.h"
 #include "app/ModalInteraction.h"
 #include "app/ProgressGate.h"
 #include "app/Program.h"
@@ -101,11 +104,12 @@ std::string TabCaption(const std::string& fileName) {
   return separator == std::string::npos ? fileName : fileName.substr(separator + 1);
 }
 
-TForm1::TForm1(TModalInteraction& modal, std::string settingsFile, QWidget* parent)
+TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* parent)
     : QMainWindow(parent),
       modal_(modal),
-      settingsFile_(std::move(settingsFile)),
-      preferences_(LoadViewPreferences(settingsFile_)) {
+      settingsFile_(places.SettingsFile),
+      marksFolder_(places.MarksFolder),
+      settings_(LoadUserSettings(settingsFile_)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
   setAcceptDrops(true);
@@ -139,6 +143,7 @@ TForm1::TForm1(TModalInteraction& modal, std::string settingsFile, QWidget* pare
   SaveButton = AddToolButton("SaveButton", "Save", int(P::Save), &TForm1::SaveButtonClick);
   buttons->addStretch(1);
   CreateToolsMenu();
+  CreateOpenMenu();
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +156,16 @@ TForm1::TForm1(TModalInteraction& modal, std::string settingsFile, QWidget* pare
   PC->setDocumentMode(true);
   PC->setMovable(false);
   PC->setContextMenuPolicy(Qt::NoContextMenu);
-  body->addWidget(PC, 1);
+  // The tabs over the panels of lists (matches, marks), which show only when used.
+  Split = new QSplitter(Qt::Vertical, central);
+  Split->setObjectName(QStringLiteral("Split"));
+  Split->setChildrenCollapsible(false);
+  Split->addWidget(PC);
+  CreateToolPanels();
+  Split->addWidget(ToolPanels);
+  Split->setStretchFactor(0, 3);
+  Split->setStretchFactor(1, 1);
+  body->addWidget(Split, 1);
 
   CreateInspector();
   body->addWidget(InspectorPanel);
@@ -260,6 +274,7 @@ void TForm1::ShowModeless(QWidget* window) {
 // ---- Start-up, closing, keys and drops ----
 
 void TForm1::FormCreate(const std::vector<std::string>& arguments) {
+  if (arguments.empty() && settings_.ReopenLastSession) ReopenLastSession();
   for (const std::string& name : arguments) OpenFile(name);
 }
 
@@ -275,6 +290,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // Refused unless the question lets it through; an error while saving keeps the window open too.
   event->ignore();
   if (!FormClose()) return;
+  RememberSession();
+  for (const auto& document : documents_) KeepMarksQuietly(*document);
   event->accept();
   emit Closed();
 }
@@ -287,6 +304,11 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
   if (!(shift & dhe::ssCtrl)) return false;
   switch (key) {
     case 'O': SpeedButton1Click(); return true;
+    case 'E': ShowOpenMenu(); return true;
+    case 'R': ToolsReadOnlyClick(); return true;
+    case 'L': ShowFindAllPanel(); return true;
+    case 'B': MarkSelection(); return true;
+    case 'M': ShowMarksPanel(); return true;
     case 'S': SpeedButton2Click(); return true;
     case 'W':
       if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());
@@ -322,7 +344,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (window == this && FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers())))
         return true;
     }
-  } else if (event->type() == QEvent::Resize && preferences_.FitToWindow) {
+  } else if (event->type() == QEvent::Resize && settings_.View.FitToWindow) {
     // A view as wide as its tab: as many bytes a row as fit its new width, once the host has
     // laid out its viewport.
     for (const auto& document : documents_)
@@ -381,15 +403,21 @@ void TForm1::OpenFile(const std::string& fileName) {
   document->Page = page.get();
   document->Host = host;
   document->Views = {&editor};
+  // A file the user may not write shows its bytes without taking edits it could never keep.
+  document->ReadOnly = !dhe::MayWriteFile(fileName);
+  editor.SetReadOnly(document->ReadOnly);
   documents_.push_back(std::move(document));
   host->SetPopupMenu(PopupMenu1);
   // Saving marks the saved state instead of forgetting how the bytes came to be.
   editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
   WatchEditor(editor);
+  WatchTints(editor);
   ApplyViewPreferences(editor);
   PC->addTab(page.release(), TabTitle(fileName, false));
   PC->setCurrentIndex(PC->count() - 1);
   FocusActiveEditor();
+  RememberRecentFile(fileName);
+  RestoreMarks(*DocumentOfPage(PC->currentWidget()));
 }
 
 TOpenDocument* TForm1::DocumentOfPage(QWidget* page) const {
@@ -437,6 +465,11 @@ void TForm1::CloseTab(int index) {
     }
   }
   if (page == PC->currentWidget()) TemplateRefresh->stop();
+  if (TOpenDocument* document = DocumentOfPage(page)) {
+    KeepMarksQuietly(*document);
+    FindAllPanel->Forget(*document->Document);
+    if (MarksPanel->Document() == document->Document) MarksPanel->SetDocument(nullptr);
+  }
   delete HostOfPage(page);
   std::erase_if(documents_, [page](const auto& document) { return document->Page == page; });
   PC->removeTab(index);
@@ -497,6 +530,7 @@ bool TForm1::SaveWithBackup(TKHexEditor& editor) {
   document.Stamp = StampOf(document.FileName);
   editor.SetModified(false);
   UpdateTabCaption(editor);
+  MarksSaved(document);
   return true;
 }
 
@@ -548,6 +582,7 @@ void TForm1::WatchEditor(TKHexEditor& editor) {
 
 void TForm1::EditorChanged(TKHexEditor& editor) {
   UpdateTabCaption(editor);
+  FindAllPanel->Refresh();  // a list of this document's matches may be stale now
   if (&editor != ActiveEditor()) return;
   StatusLine->ShowEditor(&editor);
   RefreshInspector();
@@ -561,6 +596,10 @@ void TForm1::EditorSelectionChanged(TKHexEditor& editor) {
 }
 
 void TForm1::ActiveTabChanged() {
+  const TOpenDocument* active = DocumentOfPage(PC->currentWidget());
+  ReadOnlyAction->setEnabled(active != nullptr);
+  ReadOnlyAction->setChecked(active && active->ReadOnly);
+  MarksPanel->SetDocument(active ? active->Document : nullptr);
   StatusLine->ClearNotice();
   StatusLine->ShowEditor(ActiveEditor());
   RefreshInspector();
@@ -614,6 +653,8 @@ bool TForm1::Search(TKHexEditor& editor, const TFindRequest& request, TFindDirec
   dhe::TKEditSearchData data = SearchData(request, direction);
   TProgressGate progress(editor.Document(), this, "Searching...");
   const bool ran = editor.ExecuteCommand(dhe::ecSearch, &data);
+  // A pattern that is no pattern is told in a box, with where it goes wrong.
+  if (data.ErrorReason == dhe::eerPattern) throw dhe::EKError(data.ErrorText);
   const std::string notice = SearchNotice(data, ran);
   StatusLine->SetNotice(notice);
   return notice.empty();
@@ -634,6 +675,7 @@ void TForm1::SpeedButton2Click() {
   // may be the very one written.
   TProgressGate progress(editor->Document(), this, "Saving...");
   app::SaveCopy(editor->Document(), *name, SaveHooks(progress));
+  RememberRecentFile(*name);
 }
 
 void TForm1::SpeedButton15Click() {
@@ -647,12 +689,12 @@ void TForm1::SpeedButton15Click() {
 
 void TForm1::SpeedButton11Click() {
   TKHexEditor* editor = ActiveEditor();
-  if (editor && !editor->ExecuteCommand(dhe::ecUndo)) StatusLine->SetNotice("Nothing to undo");
+  if (editor && !editor->ExecuteCommand(dhe::ecUndo)) StatusLine->SetNotice(editor->ReadOnly() ? "Read-only" : "Nothing to undo");
 }
 
 void TForm1::SpeedButton13Click() {
   TKHexEditor* editor = ActiveEditor();
-  if (editor && !editor->ExecuteCommand(dhe::ecRedo)) StatusLine->SetNotice("Nothing to redo");
+  if (editor && !editor->ExecuteCommand(dhe::ecRedo)) StatusLine->SetNotice(editor->ReadOnly() ? "Read-only" : "Nothing to redo");
 }
 
 void TForm1::SpeedButton12Click() {
@@ -704,14 +746,16 @@ void TForm1::MenuItem2Click() {
 void TForm1::MenuItem3Click() {
   if (TKHexEditor* editor = PopupEditor()) {
     std::string text = editor->Host()->Clipboard().Text();
-    if (!editor->ExecuteCommand(dhe::ecInsertDigits, &text) && !text.empty()) StatusLine->SetNotice("Nothing pasted");
+    if (!editor->ExecuteCommand(dhe::ecInsertDigits, &text) && !text.empty() && !editor->ReadOnly())
+      StatusLine->SetNotice("Nothing pasted");
   }
 }
 
 void TForm1::MenuItem4Click() {
   if (TKHexEditor* editor = PopupEditor()) {
     std::string text = editor->Host()->Clipboard().Text();
-    if (!editor->ExecuteCommand(dhe::ecInsertString, &text) && !text.empty()) StatusLine->SetNotice("Nothing pasted");
+    if (!editor->ExecuteCommand(dhe::ecInsertString, &text) && !text.empty() && !editor->ReadOnly())
+      StatusLine->SetNotice("Nothing pasted");
   }
 }
 

@@ -14,14 +14,16 @@
 #include "app/OpenDocument.h"
 #include "app/TemplatePanel.h"
 #include "app/core/findrequest.h"
+#include "editor/document/kpattern.h"
 #include "app/core/filestamp.h"
 #include "app/core/savewithbackup.h"
 #include "app/core/structtemplate.h"
-#include "app/core/viewpreferences.h"
+#include "app/core/usersettings.h"
 #include "platform/window/ktypes.h"
 
 class QAction;
 class QMenu;
+class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -29,12 +31,15 @@ class QToolButton;
 class TProgressGate;
 
 namespace dhe {
+struct TKTint;
 class TKPrintSetupDialog;
 class TQtControlHost;
 }
 
 namespace app {
 
+class TFindAllPanel;
+class TMarksPanel;
 class TInspectorPanel;
 class TModalInteraction;
 class TStatusLine;
@@ -48,8 +53,8 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // settingsFile keeps the view preferences between runs (ViewPreferencesFile() for the user's).
-  TForm1(TModalInteraction& modal, std::string settingsFile, QWidget* parent = nullptr);
+  // The places keep the settings and the marks between runs (UserPlaces() for the user's).
+  TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Shows the window centred on its screen.
@@ -97,6 +102,16 @@ class TForm1 : public QMainWindow {
   // in the status bar.
   void Find(const TFindRequest& request, bool fromBeginning);
   void FindAgain(TFindDirection direction);
+  // Lists every match of the request in the active document, in the Find all panel, tinting
+  // them in its views (Unit1_panels.cpp).
+  void FindAll(const TFindRequest& request);
+  void ShowFindAllPanel();  // Ctrl+L: the list of matches, shown or hidden
+
+  // Marks (Unit1_marks.cpp).
+  void MarkSelection();   // Ctrl+B: the selection (or the byte at the caret) becomes a mark
+  void ShowMarksPanel();  // Ctrl+M: the list of marks, shown or hidden
+  void ExportMarks();
+  void ImportMarks();
 
   // Toolbar buttons.
   void SpeedButton1Click();   // Open
@@ -122,7 +137,14 @@ class TForm1 : public QMainWindow {
   void SetLineSizePreference(std::int32_t lineSize);
   void SetGroupingPreference(std::int32_t grouping);
   void SetCharsetPreference(const std::string& name);
-  const TViewPreferences& ViewPreferences() const { return preferences_; }
+  const TViewPreferences& ViewPreferences() const { return settings_.View; }
+
+  // Recent files, the last session and read-only tabs (Unit1_session.cpp).
+  void ShowOpenMenu();        // Ctrl+E: the recent files, at the Open button
+  void ToolsReadOnlyClick();  // Ctrl+R: the active tab read-only, or writable again
+  void SetReadOnly(TOpenDocument& document, bool readOnly);
+  void OpenRecentFile(const std::string& fileName);
+  const TUserSettings& Settings() const { return settings_; }
 
   // The tab strip and its menu.
   void PCMouseDown(Qt::MouseButton button, const QPoint& pos);
@@ -161,13 +183,20 @@ class TForm1 : public QMainWindow {
   QToolButton* SpeedButton8 = nullptr;
   QToolButton* SaveButton = nullptr;
   QToolButton* ToolsButton = nullptr;
+  QMenu* OpenMenu = nullptr;  // the recent files, under the Open button
+  QAction* ReopenSessionAction = nullptr;
   QMenu* ToolsMenu = nullptr;
+  QAction* ReadOnlyAction = nullptr;
   QAction* InspectorAction = nullptr;
   QAction* HashesAction = nullptr;
   QMenu* RowLayoutMenu = nullptr;
   QMenu* CharsetMenu = nullptr;
   TInspectorPanel* InspectorPanel = nullptr;
   QTabWidget* PC = nullptr;
+  QSplitter* Split = nullptr;        // the tabs over the panels of lists
+  QTabWidget* ToolPanels = nullptr;  // the lists: matches and marks
+  TFindAllPanel* FindAllPanel = nullptr;
+  TMarksPanel* MarksPanel = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   TStatusLine* StatusLine = nullptr;
   TTemplatePanel* TemplatePanel = nullptr;
@@ -220,6 +249,36 @@ class TForm1 : public QMainWindow {
   // Searches the editor for the request; false and a notice when nothing was selected.
   bool Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction);
 
+  // Unit1_panels.cpp.
+  void CreateToolPanels();
+  // What every view of a document tints and says on hover: its marks and the matches listed.
+  void WatchTints(TKHexEditor& editor);
+  void RepaintViews();
+  void PickMatch(const std::shared_ptr<dhe::TKHexDocument>& document, dhe::TKMatch match);
+  TOpenDocument* DocumentOf(const dhe::TKHexDocument& document) const;
+  void SelectInDocument(TOpenDocument& document, std::int64_t start, std::int64_t end);
+
+  // Unit1_marks.cpp.
+  void CreateMarksPanel();
+  // The marks kept for the document's file, brought back (or offered) when it opens.
+  void RestoreMarks(TOpenDocument& document);
+  // Writes the marks of the document's file when they changed since they were last kept.
+  void KeepMarks(TOpenDocument& document);
+  // The same, without raising: a tab or the window closing says in the status bar what failed.
+  void KeepMarksQuietly(TOpenDocument& document);
+  // After a save: the file's bytes are those shown now, and so are its marks.
+  void MarksSaved(TOpenDocument& document);
+  void TintMarks(const TKHexEditor& editor, std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) const;
+  std::string MarksHint(const TKHexEditor& editor, std::int64_t index) const;
+
+  // Unit1_session.cpp.
+  void CreateOpenMenu();
+  void FillOpenMenu();
+  void RememberRecentFile(const std::string& fileName);
+  void RememberSession();
+  void ReopenLastSession();
+  void SaveSettings();
+
   // The Tools menu and the view preferences (Unit1_tools.cpp).
   void CreateToolsMenu();
   void CreateInspector();
@@ -242,7 +301,8 @@ class TForm1 : public QMainWindow {
   // and the panel waits for the user's own refresh instead of showing it after every edit.
   bool templateRefreshFailed_ = false;
   std::string settingsFile_;
-  TViewPreferences preferences_;
+  std::string marksFolder_;
+  TUserSettings settings_;
 };
 
 }  // namespace app

@@ -36,7 +36,7 @@ void TForm1::CreateToolsMenu() {
   InspectorAction = ToolsMenu->addAction(QStringLiteral("Value inspector"));
   InspectorAction->setObjectName(QStringLiteral("InspectorAction"));
   InspectorAction->setCheckable(true);
-  InspectorAction->setChecked(preferences_.InspectorShown);
+  InspectorAction->setChecked(settings_.View.InspectorShown);
   InspectorAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
   // The window's key handler runs these keys; the shortcut is shown in the menu only.
   InspectorAction->setShortcutContext(Qt::WidgetShortcut);
@@ -47,6 +47,14 @@ void TForm1::CreateToolsMenu() {
   HashesAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
   HashesAction->setShortcutContext(Qt::WidgetShortcut);
   connect(HashesAction, &QAction::triggered, this, [this] { ToolsHashesClick(); });
+
+  ReadOnlyAction = ToolsMenu->addAction(QStringLiteral("Read-only"));
+  ReadOnlyAction->setObjectName(QStringLiteral("ReadOnlyAction"));
+  ReadOnlyAction->setCheckable(true);
+  ReadOnlyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+  ReadOnlyAction->setShortcutContext(Qt::WidgetShortcut);
+  // The check follows the active tab; a click turns it, as the key does.
+  connect(ReadOnlyAction, &QAction::triggered, this, [this] { ToolsReadOnlyClick(); });
 
   ToolsMenu->addSeparator();
   RowLayoutMenu = ToolsMenu->addMenu(QStringLiteral("Bytes per row"));
@@ -68,7 +76,7 @@ void TForm1::CreateToolsMenu() {
   connect(other, &QAction::triggered, this, [this] {
     bool ok = false;
     const int n = QInputDialog::getInt(this, QStringLiteral("Bytes per row"), QStringLiteral("Bytes per row (1 to 64):"),
-                                       preferences_.LineSize, 1, kMaxPreferredLineSize, 1, &ok);
+                                       settings_.View.LineSize, 1, kMaxPreferredLineSize, 1, &ok);
     if (ok) SetLineSizePreference(n);
   });
   RowLayoutMenu->addSection(QStringLiteral("Digit grouping"));
@@ -82,10 +90,10 @@ void TForm1::CreateToolsMenu() {
   }
   // The ticks follow the preferences, whoever changed them.
   connect(RowLayoutMenu, &QMenu::aboutToShow, this, [this] {
-    const std::int32_t lineSize = preferences_.FitToWindow ? 0 : preferences_.LineSize;
+    const std::int32_t lineSize = settings_.View.FitToWindow ? 0 : settings_.View.LineSize;
     for (QAction* action : RowLayoutMenu->actions()) {
       if (action->objectName() == QStringLiteral("LineSize%1").arg(lineSize) ||
-          action->objectName() == QStringLiteral("Grouping%1").arg(preferences_.DigitGrouping))
+          action->objectName() == QStringLiteral("Grouping%1").arg(settings_.View.DigitGrouping))
         action->setChecked(true);
     }
   });
@@ -104,7 +112,7 @@ void TForm1::CreateToolsMenu() {
   }
   connect(CharsetMenu, &QMenu::aboutToShow, this, [this] {
     for (QAction* action : CharsetMenu->actions())
-      if (action->text().toStdString() == preferences_.Charset) action->setChecked(true);
+      if (action->text().toStdString() == settings_.View.Charset) action->setChecked(true);
   });
 
   ToolsButton = new QToolButton(Panel1);
@@ -125,14 +133,14 @@ void TForm1::CreateToolsMenu() {
 
 void TForm1::CreateInspector() {
   InspectorPanel = new TInspectorPanel(PC->parentWidget());
-  InspectorPanel->SetBigEndian(preferences_.InspectorBigEndian);
-  InspectorPanel->setVisible(preferences_.InspectorShown);
+  InspectorPanel->SetBigEndian(settings_.View.InspectorBigEndian);
+  InspectorPanel->setVisible(settings_.View.InspectorShown);
   InspectorPanel->OnWrite = [this](std::int64_t offset, const std::string& bytes) {
     TKHexEditor* editor = ActiveEditor();
     return editor && editor->OverwriteAt(offset, bytes);
   };
   InspectorPanel->OnByteOrderChanged = [this](bool bigEndian) {
-    preferences_.InspectorBigEndian = bigEndian;
+    settings_.View.InspectorBigEndian = bigEndian;
     PreferencesChanged();
   };
 }
@@ -140,9 +148,9 @@ void TForm1::CreateInspector() {
 void TForm1::SaveButtonClick() { MenuItem9Click(); }
 
 void TForm1::ToolsInspectorClick() {
-  preferences_.InspectorShown = InspectorPanel->isHidden();
-  InspectorPanel->setVisible(preferences_.InspectorShown);
-  InspectorAction->setChecked(preferences_.InspectorShown);
+  settings_.View.InspectorShown = InspectorPanel->isHidden();
+  InspectorPanel->setVisible(settings_.View.InspectorShown);
+  InspectorAction->setChecked(settings_.View.InspectorShown);
   RefreshInspector();
   PreferencesChanged();
 }
@@ -168,34 +176,34 @@ void TForm1::ShowCharsetMenu() {
 }
 
 void TForm1::SetCharsetPreference(const std::string& name) {
-  preferences_.Charset = name;
+  settings_.View.Charset = name;
   PreferencesChanged();
 }
 
 void TForm1::SetLineSizePreference(std::int32_t lineSize) {
-  preferences_.FitToWindow = lineSize == 0;
-  if (lineSize > 0) preferences_.LineSize = lineSize;
+  settings_.View.FitToWindow = lineSize == 0;
+  if (lineSize > 0) settings_.View.LineSize = lineSize;
   PreferencesChanged();
 }
 
 void TForm1::SetGroupingPreference(std::int32_t grouping) {
-  preferences_.DigitGrouping = grouping;
+  settings_.View.DigitGrouping = grouping;
   PreferencesChanged();
 }
 
 void TForm1::PreferencesChanged() {
-  preferences_ = ValidViewPreferences(preferences_);
+  settings_.View = ValidViewPreferences(settings_.View);
   for (const auto& document : documents_)
     for (TKHexEditor* view : document->Views) ApplyViewPreferences(*view);
   RefreshInspector();
-  if (!SaveViewPreferences(settingsFile_, preferences_))
+  if (!SaveViewPreferences(settingsFile_, settings_.View))
     StatusLine->SetNotice("The settings could not be saved");
 }
 
 void TForm1::ApplyViewPreferences(TKHexEditor& editor) {
-  std::int32_t lineSize = preferences_.LineSize;
+  std::int32_t lineSize = settings_.View.LineSize;
   const TOpenDocument* document = DocumentOfView(editor);
-  if (preferences_.FitToWindow && document && document->Host) {
+  if (settings_.View.FitToWindow && document && document->Host) {
     // Measured as if the vertical scroll bar were there: a line size that makes it come and go
     // would otherwise never settle.
     const dhe::TQtControlHost& host = *document->Host;
@@ -203,15 +211,15 @@ void TForm1::ApplyViewPreferences(TKHexEditor& editor) {
     if (!host.verticalScrollBar()->isVisible()) width -= host.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     dhe::TKHexEditorGrid grid = editor.Layout().Grid();
     grid.ClientWidth = std::max(width, 1);
-    grid.DigitGrouping = preferences_.DigitGrouping;
+    grid.DigitGrouping = settings_.View.DigitGrouping;
     lineSize = dhe::LineSizeToFit(grid, kMaxPreferredLineSize);
   }
   // The grouping is bounded by the line it is set against, so the line comes first.
   dhe::TKHexEditorViewSettings settings = editor.ViewSettings();
   settings.LineSize = lineSize;
-  settings.DigitGrouping = std::min(preferences_.DigitGrouping, lineSize);
+  settings.DigitGrouping = std::min(settings_.View.DigitGrouping, lineSize);
   // A set this version does not know shows as Latin-1, the program's first.
-  settings.Charset = dhe::TextCharsetNamed(preferences_.Charset).value_or(dhe::tcLatin1);
+  settings.Charset = dhe::TextCharsetNamed(settings_.View.Charset).value_or(dhe::tcLatin1);
   editor.SetViewSettings(settings);
 }
 

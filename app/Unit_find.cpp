@@ -33,19 +33,33 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
   Button1 = PlaceWidget(new QPushButton(QStringLiteral("OK"), this), "Button1", 229, 152, 75, 25);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Beyond the dialog's own controls, in the room they leave.
+  CheckBox3 = PlaceWidget(new QCheckBox(QStringLiteral("Regular expression"), this), "CheckBox3", 150, 104);
+  Button2 = PlaceWidget(new QPushButton(QStringLiteral("Find all"), this), "Button2", 148, 152, 75, 25);
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TFindRequest TFindDlg::Request() const {
+  TFindRequest request;
+  const QByteArray text = Edit1->text().toUtf8();
+  request.Text.assign(text.constData(), std::size_t(text.size()));  // as typed, not trimmed
+  request.HexDigits = RadioButton2->isChecked();
+  request.CaseSensitive = CheckBox1->isChecked();
+  request.Regex = CheckBox3->isChecked();
+  return request;
+}
+
+void TFindDlg::Button2Click() {
+  if (Edit1->text().isEmpty()) return;
+  if (TForm1* form = Form1()) form->FindAll(Request());
 }
 
 void TFindDlg::Button1Click() {
   if (Edit1->text().isEmpty()) return;
   TForm1* form = Form1();
   if (!form) return;
-  TFindRequest request;
-  const QByteArray text = Edit1->text().toUtf8();
-  request.Text.assign(text.constData(), std::size_t(text.size()));  // as typed, not trimmed
-  request.HexDigits = RadioButton2->isChecked();
-  request.CaseSensitive = CheckBox1->isChecked();
   // "From beginning" is no option of the search: the caret goes to the start first.
-  form->Find(request, CheckBox2->isChecked());
+  form->Find(Request(), CheckBox2->isChecked());
 }
 
 }  // namespace app

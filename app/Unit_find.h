@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "app/core/findrequest.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,10 @@ class TFindDlg : public QDialog {
   // Searches the active document from the end of its selection; a miss leaves a notice in the
   // main window's status bar, a match gives the keyboard back to the document.
   void Button1Click();
+  // Lists every match of the request in the active document (Find all).
+  void Button2Click();
+  // What the fields ask for.
+  TFindRequest Request() const;
 
   QLabel* Label1 = nullptr;
   QLineEdit* Edit1 = nullptr;
@@ -28,6 +34,8 @@ class TFindDlg : public QDialog {
   QCheckBox* CheckBox1 = nullptr;        // Case sensitive
   QCheckBox* CheckBox2 = nullptr;        // From beginning
   QPushButton* Button1 = nullptr;        // OK
+  QCheckBox* CheckBox3 = nullptr;        // Regular expression
+  QPushButton* Button2 = nullptr;        // Find all
 };
 
 }  // namespace app

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   application.setWindowIcon(QIcon(app::ProgramEmblem(256)));
   application.SetErrorReporter([&modal](const std::string& message) { modal.ShowError(message); });
 
-  app::TProgram program(modal, arguments, app::ViewPreferencesFile());
+  app::TProgram program(modal, arguments, app::UserPlaces());
   app::TForm1& form = program.MainForm();
   QObject::connect(&form, &app::TForm1::Closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
   form.ShowCentred();

@@ -6,6 +6,7 @@ dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection dir
   dhe::TKEditSearchData data;
   data.Set(dhe::esoCaseSensitive, request.CaseSensitive);
   data.Set(dhe::esoHexDigits, request.HexDigits);
+  data.Set(dhe::esoRegex, request.Regex);
   data.Set(dhe::esoBackward, direction == TFindDirection::Backward);
   data.TextToFind = request.Text;
   return data;
@@ -17,6 +18,7 @@ std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran) {
     case dhe::eerNone: return {};
     case dhe::eerFindNotHex: return "Not hexadecimal digits";
     case dhe::eerCancelled: return "Search cancelled";
+    case dhe::eerPattern: return outcome.ErrorText;
     default: return "Not found";
   }
 }

@@ -11,6 +11,7 @@ struct TFindRequest {
   std::string Text;  // as typed: characters, or hexadecimal digits with HexDigits
   bool HexDigits = false;
   bool CaseSensitive = false;
+  bool Regex = false;  // Text is a regular expression over the bytes
 };
 
 enum class TFindDirection { Forward, Backward };

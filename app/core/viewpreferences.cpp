@@ -33,7 +33,9 @@ std::int32_t ReadNumber(const TIniFile& ini, const char* key, std::int32_t defau
   }
 }
 
-TViewPreferences FromIni(const TIniFile& ini) {
+}  // namespace
+
+TViewPreferences ViewPreferencesFromIni(const TIniFile& ini) {
   TViewPreferences p;
   p.LineSize = ReadNumber(ini, "LineSize", p.LineSize);
   p.FitToWindow = ReadFlag(ini, "FitToWindow", p.FitToWindow);
@@ -43,8 +45,6 @@ TViewPreferences FromIni(const TIniFile& ini) {
   p.InspectorBigEndian = ReadFlag(ini, "InspectorBigEndian", p.InspectorBigEndian);
   return ValidViewPreferences(p);
 }
-
-}  // namespace
 
 TViewPreferences ValidViewPreferences(TViewPreferences p) {
   const TViewPreferences defaults;
@@ -66,7 +66,7 @@ std::string ViewPreferencesText(const TViewPreferences& p) {
   return text;
 }
 
-TViewPreferences ViewPreferencesFromText(const std::string& text) { return FromIni(TIniFile::FromText(text)); }
+TViewPreferences ViewPreferencesFromText(const std::string& text) { return ViewPreferencesFromIni(TIniFile::FromText(text)); }
 
 std::string ViewPreferencesFile() {
   const std::string base = dhe::UserConfigFolder();
@@ -76,7 +76,7 @@ std::string ViewPreferencesFile() {
 TViewPreferences LoadViewPreferences(const std::string& fileName) {
   if (fileName.empty()) return {};
   try {
-    return FromIni(TIniFile(fileName));
+    return ViewPreferencesFromIni(TIniFile(fileName));
   } catch (const dhe::EKError&) {
     return {};  // settings that cannot be read are no reason to refuse to start
   }

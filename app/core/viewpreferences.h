@@ -7,6 +7,8 @@
 
 namespace app {
 
+class TIniFile;
+
 struct TViewPreferences {
   std::int32_t LineSize = 16;      // 1..64 bytes a row, when not fitted to the window
   bool FitToWindow = false;        // as many bytes a row as the view's width holds
@@ -27,6 +29,7 @@ TViewPreferences ValidViewPreferences(TViewPreferences preferences);
 // As stored: an INI text with one [View] section.
 std::string ViewPreferencesText(const TViewPreferences& preferences);
 TViewPreferences ViewPreferencesFromText(const std::string& text);
+TViewPreferences ViewPreferencesFromIni(const TIniFile& ini);
 
 // The file under the user's settings folder ($XDG_CONFIG_HOME or ~/.config, on Windows the roaming
 // application data): dorvane-hex-editor/settings.ini.

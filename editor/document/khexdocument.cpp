@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "platform/system/kfilemapping.h"
 
@@ -48,14 +50,14 @@ void TKHexDocument::RemoveListener(TKHexDocumentListener& listener) {
   std::replace(listeners_.begin(), listeners_.end(), &listener, static_cast<TKHexDocumentListener*>(nullptr));
 }
 
-void TKHexDocument::Changed(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) {
-  joined_.Reset();
+template <class Tell>
+void TKHexDocument::TellListeners(Tell&& tell) {
   // No copy of the list on every keystroke: one that leaves meanwhile is blanked, not erased, and
   // one that comes is told from the next change on.
   ++telling_;
   try {
     for (std::size_t i = 0, count = listeners_.size(); i < count; ++i)
-      if (TKHexDocumentListener* listener = listeners_[i]) listener->DocumentChanged(change, origin, replaced);
+      if (TKHexDocumentListener* listener = listeners_[i]) tell(*listener);
   } catch (...) {
     if (--telling_ == 0) std::erase(listeners_, nullptr);
     throw;
@@ -63,8 +65,18 @@ void TKHexDocument::Changed(const TKByteChange& change, const TKHexDocumentListe
   if (--telling_ == 0) std::erase(listeners_, nullptr);
 }
 
+void TKHexDocument::Changed(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) {
+  joined_.Reset();
+  TellListeners([&](TKHexDocumentListener& listener) { listener.DocumentChanged(change, origin, replaced); });
+}
+
+void TKHexDocument::TellMarksChanged() {
+  TellListeners([](TKHexDocumentListener& listener) { listener.MarksChanged(); });
+}
+
 void TKHexDocument::Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin) {
   history_.Clear();
+  marks_.Clear();
   Changed({0, oldSize, bytes_.Size()}, origin, true);
 }
 
@@ -107,6 +119,7 @@ void TKHexDocument::InsertData(std::int64_t at, TKDataBlock block, const TKHexDo
   const TKPieceList pieces = bytes_.Append(block.Data, block.Size);
   bytes_.Reserve(pieces.Pieces.size() + 2);
   bytes_.Insert(at, pieces);
+  marks_.Inserted(at, block.Size);
   // The records would replay at shifted positions: the history goes, as after loading. Data
   // that was modified stays modified, since undo can no longer lead back to what was saved.
   const bool wasModified = Modified();
@@ -137,12 +150,18 @@ bool TKHexDocument::ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::in
   TKChangeBytes recorded(op == TKByteOp::Insert ? written : bytes_.Slice(at, count));
   history_.Reserve(1);
   bytes_.Reserve(written.Pieces.size() + 4);
+  // The marks follow erased bytes first, keeping those they cut into for undo to put back: the
+  // last step that can fail, and it fails before it changes them.
+  std::unique_ptr<TKMarkJournal> journal;
+  if (op == TKByteOp::Erase) marks_.Erased(at, count, journal);
   switch (op) {
     case TKByteOp::Insert: bytes_.Insert(at, written); break;
     case TKByteOp::Erase: bytes_.Erase(at, count); break;
     case TKByteOp::Overwrite: bytes_.Replace(at, count, written); break;
   }
   history_.AddChange(kind, std::move(recorded), op != TKByteOp::Overwrite, at, before);
+  if (journal) history_.Item(history_.Position() - 1).MarkJournal = std::move(journal);
+  if (op == TKByteOp::Insert) marks_.Inserted(at, count);
   bytes_.Trim();
   Changed({at, op == TKByteOp::Insert ? 0 : count, op == TKByteOp::Erase ? 0 : count}, origin);
   return true;
@@ -178,6 +197,22 @@ std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matc
   TKPieceTable::Snapshot replaced = TKPieceTable::FromPieces(std::move(pieces));
   const TKChangeBytes replBytes(replPieces);
   history_.Reserve(std::int32_t(std::min<std::size_t>(matches.size() * (len > 0 ? 3 : 2), 0x7FFFFFFF)));
+  // The marks follow each match's erasure and insertion in turn, on a copy: the erasure's record
+  // keeps the marks it cut into.
+  std::optional<TKMarkSet> marks;
+  std::vector<std::unique_ptr<TKMarkJournal>> journals;
+  if (!marks_.Empty()) {
+    CheckAllocation((marks_.Count() + matches.size()) * sizeof(TKMark));
+    marks.emplace(marks_);
+    journals.resize(matches.size());
+    std::int64_t shift = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      const std::int64_t p = matches[i] + shift;
+      marks->Erased(p, n, journals[i]);
+      marks->Inserted(p, len);
+      shift += len - n;
+    }
+  }
 
   // Then the new bytes, and the records, each with the selection it would have been made with.
   bytes_.Restore(std::move(replaced));
@@ -189,15 +224,18 @@ std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matc
     if (len > 0) {
       TKChangeGroup group(history_, ckInsertBytes);
       history_.AddChange(ckInsertBytes, matched[i], true, p, {start, {p + n, 0}, area});
+      if (marks) history_.Item(history_.Position() - 1).MarkJournal = std::move(journals[i]);
       history_.AddChange(ckDeleteBytes, replBytes, true, p, {start, start, area});
       recorded += 2;
     } else {
       history_.AddChange(ckInsertBytes, matched[i], true, p, {start, {p + n, 0}, area});
+      if (marks) history_.Item(history_.Position() - 1).MarkJournal = std::move(journals[i]);
       ++recorded;
     }
     history_.AddChange(ckCaretPos, {}, true, -1, {start, {p + len, 0}, area});
     delta += len - n;
   }
+  if (marks) marks_ = std::move(*marks);
   bytes_.Trim();
   const std::int64_t removed = matches.back() + n - matches.front();
   Changed({matches.front(), removed, removed + delta}, origin);
@@ -236,6 +274,8 @@ void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, co
   std::int64_t head = kAll, tail = kAll;
   const TKHexEditorChangeItem* first = nullptr;
   const TKHexEditorChangeItem* previous = nullptr;
+  // The records that put bytes in or took them out, for the marks to follow once all succeeded.
+  std::vector<TKReplayedRecord> moved;
   try {
     while (undo ? history_.CanUndo() : history_.CanRedo()) {
       TKHexEditorChangeItem& item = history_.Item(undo ? history_.Position() - 1 : history_.Position());
@@ -246,6 +286,7 @@ void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, co
         const TKByteChange range = undo ? item.RevertRange(size) : item.ApplyRange(size);
         head = std::min(head, range.Offset);
         tail = std::min(tail, size - range.Offset - range.Removed);
+        if (item.Inserted) moved.push_back({&item, range});
       }
       if (undo) {
         const TKHexEditorSelectionState state = target.ReplayState();
@@ -259,6 +300,7 @@ void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, co
       previous = &item;
       target.RecordReplayed(item, undo);
     }
+    FollowReplay(moved);
   } catch (...) {
     // One step is all or nothing: the pieces and the position go back as they were.
     bytes_.Restore(std::move(before));
@@ -273,6 +315,91 @@ void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, co
   const std::int64_t newSize = bytes_.Size();
   Changed({head, std::max<std::int64_t>(oldSize - head - tail, 0), std::max<std::int64_t>(newSize - head - tail, 0)},
           origin);
+}
+
+// ---- Marks ----
+
+bool TKHexDocument::FitToBytes(TKMark& mark) const {
+  const std::int64_t size = bytes_.Size();
+  mark.Start = std::clamp<std::int64_t>(mark.Start, 0, size);
+  mark.End = std::clamp<std::int64_t>(mark.End, 0, size);
+  mark.Color &= 0xFFFFFF;
+  return mark.End > mark.Start;
+}
+
+template <class Edit>
+void TKHexDocument::EditJournals(Edit&& edit) {
+  for (std::int32_t i = 0; i < history_.Count(); ++i) {
+    std::unique_ptr<TKMarkJournal>& journal = history_.Item(i).MarkJournal;
+    if (!journal) continue;
+    edit(*journal);
+    if (journal->empty()) journal.reset();
+  }
+}
+
+std::uint64_t TKHexDocument::AddMark(TKMark mark) {
+  if (!FitToBytes(mark)) return 0;
+  const std::uint64_t id = marks_.Add(mark);
+  TellMarksChanged();
+  return id;
+}
+
+bool TKHexDocument::UpdateMark(const TKMark& given) {
+  TKMark mark = given;
+  const std::optional<TKMark> old = marks_.Find(mark.Id);
+  if (!old || !FitToBytes(mark) || !marks_.Update(mark)) return false;
+  // A range the user set is the mark's from now on: undo no longer takes it back to an older one.
+  if (old->Start != mark.Start || old->End != mark.End)
+    EditJournals([id = mark.Id](TKMarkJournal& j) { std::erase_if(j, [id](const TKMark& m) { return m.Id == id; }); });
+  TellMarksChanged();
+  return true;
+}
+
+bool TKHexDocument::RemoveMark(std::uint64_t id) {
+  if (!marks_.Remove(id)) return false;
+  // Gone for good: no undo brings it back.
+  EditJournals([id](TKMarkJournal& j) { std::erase_if(j, [id](const TKMark& m) { return m.Id == id; }); });
+  TellMarksChanged();
+  return true;
+}
+
+void TKHexDocument::SetMarks(const std::vector<TKMark>& marks) {
+  std::vector<TKMark> fitted;
+  fitted.reserve(marks.size());
+  for (TKMark mark : marks)
+    if (FitToBytes(mark)) fitted.push_back(std::move(mark));
+  marks_.Assign(fitted);
+  EditJournals([](TKMarkJournal& j) { j.clear(); });
+  TellMarksChanged();
+}
+
+void TKHexDocument::ClearMarks() {
+  marks_.Clear();
+  EditJournals([](TKMarkJournal& j) { j.clear(); });
+  TellMarksChanged();
+}
+
+void TKHexDocument::FollowReplay(const std::vector<TKReplayedRecord>& records) {
+  const bool journals = std::any_of(records.begin(), records.end(),
+                                    [](const TKReplayedRecord& r) { return r.Item->MarkJournal != nullptr; });
+  if (records.empty() || (marks_.Empty() && !journals)) return;
+  // On a copy, so that a step that fails leaves the marks as they were with the bytes put back.
+  CheckAllocation((marks_.Count() + records.size()) * sizeof(TKMark));
+  TKMarkSet marks(marks_);
+  std::vector<std::unique_ptr<TKMarkJournal>> damage(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TKByteChange& c = records[i].Range;
+    // The record's own change, or its inverse: the marks move by the same rules as for any change.
+    marks.Erased(c.Offset, c.Removed, damage[i]);
+    marks.Inserted(c.Offset, c.Inserted);
+    // What the last move the other way cut into comes back as it was then: together with the
+    // rules, that is the marks as they were before it.
+    if (const TKMarkJournal* kept = records[i].Item->MarkJournal.get())
+      marks.PutBack(*kept, c.Offset, c.Offset + c.Inserted);
+  }
+  // Nothing fails from here on.
+  marks_ = std::move(marks);
+  for (std::size_t i = 0; i < records.size(); ++i) records[i].Item->MarkJournal = std::move(damage[i]);
 }
 
 }  // namespace dhe

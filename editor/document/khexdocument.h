@@ -12,6 +12,7 @@
 #include "editor/document/kbyteblock.h"
 #include "editor/document/khexeditortypes.h"
 #include "editor/document/khexhistory.h"
+#include "editor/document/kmarkset.h"
 #include "editor/document/kpiecetable.h"
 #include "platform/system/kstream.h"
 
@@ -24,6 +25,10 @@ class TKHexDocumentListener {
   // follows the change itself), or null. replaced: the bytes were replaced whole and the history
   // went with them.
   virtual void DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) = 0;
+  // A mark was added, changed or removed, or the marks were set anew, through the document's
+  // mark methods. Marks that moved with the bytes come with DocumentChanged (Marks().Version()
+  // tells whether they did).
+  virtual void MarksChanged() {}
 };
 
 // The view that undoes or redoes a step: it gives its selection before each record, which the
@@ -113,6 +118,24 @@ class TKHexDocument {
   // Lets the files go that another program is about to change, before their bytes are read.
   void ServiceFileChangeNotices() const;
 
+  // ---- Marks ----
+  // Named, coloured ranges that follow the bytes: bytes put in before a mark or at its start
+  // move it, inside it grow it, at its end leave it; erased bytes shrink it, and take it away
+  // when none of its bytes is left; bytes written over leave it alone. Undo and redo put the
+  // marks back as they were with the bytes. Replacing the bytes whole clears them.
+  const TKMarkSet& Marks() const { return marks_; }
+  // Takes the mark with its range cut to the bytes, under a new id, which it returns; 0 (nothing
+  // added) when no byte of the range is left.
+  std::uint64_t AddMark(TKMark mark);
+  // Every field of the mark with the mark's id, the range cut to the bytes; false when there is
+  // no such mark or no byte of the range is left.
+  bool UpdateMark(const TKMark& mark);
+  bool RemoveMark(std::uint64_t id);
+  // The marks anew (restored from where they were kept), each with a new id; ranges are cut to
+  // the bytes, and those left with no byte are left out.
+  void SetMarks(const std::vector<TKMark>& marks);
+  void ClearMarks();
+
   // ---- Long work and listeners ----
   // Told now and then how far long work over the bytes (search, replace all, save) has come;
   // returning false stops it, and the work then leaves everything as it was.
@@ -125,10 +148,26 @@ class TKHexDocument {
   void RefuseLostBytes() const;
   void Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin);
   void Changed(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced = false);
+  template <class Tell>
+  void TellListeners(Tell&& tell);
+  void TellMarksChanged();
+  // Cuts a mark's range to the bytes; false when nothing is left of it.
+  bool FitToBytes(TKMark& mark) const;
+  // The marks follow the records an undo or redo step replayed (each with the bytes it changed),
+  // putting back what each record's journal kept and keeping the new damage in its place.
+  struct TKReplayedRecord {
+    TKHexEditorChangeItem* Item;
+    TKByteChange Range;
+  };
+  void FollowReplay(const std::vector<TKReplayedRecord>& records);
+  // Calls edit(journal) for every journal the history keeps.
+  template <class Edit>
+  void EditJournals(Edit&& edit);
   void Replay(bool undo, bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin);
 
   TKPieceTable bytes_;
   TKHexHistory history_;
+  TKMarkSet marks_;
   bool modified_ = false;  // marked modified, whatever the history says
   // The one block Data() put the bytes together in.
   mutable TKByteBlock joined_;

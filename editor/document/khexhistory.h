@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/document/khexeditortypes.h"
+#include "editor/document/kmarkset.h"
 #include "editor/document/kpiecetable.h"
 
 namespace dhe {
@@ -64,6 +65,10 @@ struct TKHexEditorChangeItem {
   TKHexEditorSelectionState After;   // the selection when last undone, which redo comes back to
   // Where applying the record works, whatever the selection: -1 for a caret record.
   std::int64_t Position = -1;
+  // The marks the change last cut into or took away, as they were before: while the record is
+  // done, those applying it damaged, which undo puts back; while undone, those undoing it
+  // damaged, which redo puts back. Null when there are none, as for most records.
+  std::unique_ptr<TKMarkJournal> MarkJournal;
 
   bool ChangesBytes() const { return Kind != ckCaretPos && Position >= 0; }
   // Undoes the change on the bytes, keeping what redo needs. All or nothing: a failure (memory)

@@ -92,6 +92,9 @@ enum TKEditReplaceAction { eraCancel, eraYes, eraNo, eraAll };
 enum TKEditSearchOption : std::uint16_t {
   esoReplaceAll, esoBackward, esoWholeData, esoFirstSearch, esoCaseSensitive, esoPromptReplace,
   esoInRange, esoHexDigits, esoConverted,
+  // The text to find is a regular expression over bytes (PCRE2); the replacement stays bytes as
+  // given, and esoHexDigits is not looked at.
+  esoRegex,
 };
 using TKEditSearchOptions = std::uint16_t;
 constexpr TKEditSearchOptions SearchOptionBit(TKEditSearchOption o) { return TKEditSearchOptions(1u << o); }
@@ -102,6 +105,9 @@ constexpr std::uint8_t eerReplaceNotHex = 2;
 constexpr std::uint8_t eerNoMatch = 3;
 // The user stopped the search through the progress event; nothing changed.
 constexpr std::uint8_t eerCancelled = 4;
+// The text to find is not a pattern (a malformed regular expression, or a regular expression
+// too costly to match): ErrorText says why, ErrorPosition where in the text, or -1.
+constexpr std::uint8_t eerPattern = 5;
 
 struct TKEditSearchData {
   std::uint8_t ErrorReason = eerNone;
@@ -110,6 +116,10 @@ struct TKEditSearchData {
   std::int64_t SelEnd = 0;
   std::string TextToFind;
   std::string TextToReplace;
+  // With eerPattern and eerFindNotHex: the user-facing message, and the 0-based place in
+  // TextToFind it points at (-1 when none).
+  std::string ErrorText;
+  std::int64_t ErrorPosition = -1;
   bool Has(TKEditSearchOption o) const { return (Options & SearchOptionBit(o)) != 0; }
   void Set(TKEditSearchOption o, bool on) {
     Options = on ? TKEditSearchOptions(Options | SearchOptionBit(o)) : TKEditSearchOptions(Options & ~SearchOptionBit(o));

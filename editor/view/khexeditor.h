@@ -50,8 +50,15 @@ enum TKHexEditorStateFlag : std::uint8_t {
   elCaretCreated, elCaretUpdating, elMouseSelecting, elIgnoreNextChar, elModified, elOverwrite, elReadOnly,
 };
 
+// A range of bytes painted on a background of its own colour, blended into the area's.
+struct TKTint {
+  std::int64_t Start = 0;
+  std::int64_t End = 0;  // one past the last byte
+  TKColor Color = 0;
+};
+
 class TKCustomHexEditor;
-class TKByteFinder;
+class TKPattern;
 using TKNotifyEvent = std::function<void(TKCustomHexEditor& sender)>;
 using TKEditDropFilesEvent =
     std::function<void(TKCustomHexEditor& sender, std::int32_t x, std::int32_t y, const std::vector<std::string>& files)>;
@@ -255,6 +262,12 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   TKEditReplaceTextEvent OnReplaceText;
   // A word for the user that needs no answer, such as why a typed character was refused.
   std::function<void(const std::string&)> OnMessage;
+  // Ranges of bytes to show on a tinted background (marks, matches), asked for the bytes from
+  // from to to at every paint on screen; later ranges are drawn over earlier ones.
+  std::function<void(std::int64_t from, std::int64_t to, std::vector<TKTint>& tints)> OnTints;
+  // The text a pointer resting on a byte shows, or none.
+  std::function<std::string(std::int64_t index)> OnHint;
+  std::string HintAt(int x, int y) const override;
 
  protected:
   // The step every selection change goes through.
@@ -322,9 +335,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   bool ExecuteClipboard(TKEditCommand command);
   bool ExecuteSearch(TKEditCommand command, TKEditSearchData* record);
   // Finds from pos toward stop, and with replace replaces, match by match; whether one was found.
-  bool FindAndReplace(TKEditSearchData& r, const TKByteFinder& finder, const std::string& find, std::string repl,
+  bool FindAndReplace(TKEditSearchData& r, const TKPattern& pattern, const std::string& find, std::string repl,
                       bool replace, std::int64_t pos, std::int64_t stop);
-  bool ReplaceAllForward(TKEditSearchData& record, const TKByteFinder& finder, const std::string& replacement,
+  // Every match of a pattern of fixed length at once, from pos on.
+  bool ReplaceAllForward(TKEditSearchData& record, const TKPattern& pattern, const std::string& replacement,
                          std::int64_t pos);
   bool ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
                    std::int64_t count);
@@ -336,6 +350,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   // false when the set has no such character.
   bool InsertChar(std::int32_t value);
   void TellMessage(const std::string& text);
+  // The tint of each of count bytes from from on, as OnTints gives them; empty for none.
+  std::vector<TKColor> TintsOf(std::int64_t from, std::size_t count) const;
   bool InsertDigits(const std::string& text);
   void ClearSelectedBytes();
   void ClearSelection();

@@ -5,8 +5,31 @@
 
 namespace dhe {
 
+namespace {
+
+// The commands that would change the bytes, which a read-only view refuses with a word.
+bool WouldChangeBytes(TKEditCommand command) {
+  switch (command) {
+    case ecUndo: case ecRedo: case ecCut: case ecPaste: case ecInsertChar: case ecInsertString:
+    case ecInsertDigits: case ecDeleteLastChar: case ecDeleteChar: case ecDeleteToLineStart:
+    case ecDeleteToLineEnd: case ecDeleteLine: case ecClearAll: case ecClearSelectedBytes: case ecReplace:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool TKCustomHexEditor::ExecuteCommand(TKEditCommand command, void* argument) {
-  if (!CommandEnabled(command)) return false;
+  if (!CommandEnabled(command)) {
+    // A key that would edit says why nothing happened, in a word and without a box: control
+    // characters typed into the text column (Escape, Tab) are no edit anyone meant.
+    const bool typedControl = command == ecInsertChar && editArea_ == eaText && argument &&
+                              *static_cast<const std::int32_t*>(argument) < 0x20;
+    if (ReadOnly() && editArea_ != eaNone && WouldChangeBytes(command) && !typedControl) TellMessage("Read-only");
+    return false;
+  }
   if (!argument && CommandTakesArgument(command)) return false;
   const TKHexEditorSelection oldStart = selStart_, oldEnd = selEnd_;
   // Every movement leaves a caret record; a run of them keeps the first.
@@ -107,9 +130,10 @@ void TKCustomHexEditor::KeyPress(char32_t& key) {
       value = std::int32_t(key - U'A' + 10);
   } else if (editArea_ == eaText) {
     // Latin-1 takes a character as its byte; the other sets encode it in InsertChar.
-    if (settings_.Charset != tcLatin1 || key <= 255)
+    // A view that takes no typing refuses any character the same way.
+    if (settings_.Charset != tcLatin1 || key <= 255 || !CommandEnabled(ecInsertChar))
       value = std::int32_t(key);
-    else if (CommandEnabled(ecInsertChar))
+    else
       TellMessage(NotInCharsetMessage(tcLatin1, key));
   }
   if (value >= 0) ExecuteCommand(ecInsertChar, &value);

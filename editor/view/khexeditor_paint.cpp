@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "platform/window/kscreen.h"
 
 namespace dhe {
 
@@ -17,7 +20,8 @@ TKHexEditorColorScheme PaintColorScheme(const TKCustomHexEditor& e, const TKHexE
 }
 
 TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHexEditorPaintParams& p,
-                                         const std::string& shown, std::int64_t shownFrom) {
+                                         const std::string& shown, std::int64_t shownFrom,
+                                         const std::vector<TKColor>& tints) {
   const std::int32_t cw = p.CharWidth, lh = p.LineHeight;
   const TKHexEditorSelection start = e.SelStart(), end = e.SelEnd();
   const bool endFirst = start.Index > end.Index;
@@ -49,10 +53,34 @@ TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHex
       .inactiveCaret = !p.Printing && !p.CaretShown && e.HasDrawStyle(edInactiveCaret),
       .printing = p.Printing,
       .showUnselected = p.ShowUnselected,
+      .tints = tints,
   };
 }
 
 }  // namespace
+
+std::vector<TKColor> TKCustomHexEditor::TintsOf(std::int64_t from, std::size_t count) const {
+  std::vector<TKColor> tints;
+  if (!OnTints || count == 0) return tints;
+  const std::int64_t to = from + std::int64_t(count);
+  std::vector<TKTint> ranges;
+  OnTints(from, to, ranges);
+  if (ranges.empty()) return tints;
+  tints.assign(count, TKHexEditorPaintContext::kNoTint);
+  for (const TKTint& t : ranges) {
+    const std::int64_t a = std::max(t.Start, from), b = std::min(t.End, to);
+    for (std::int64_t i = a; i < b; ++i) tints[std::size_t(i - from)] = ColorToRGB(t.Color) & 0xFFFFFF;
+  }
+  return tints;
+}
+
+std::string TKCustomHexEditor::HintAt(int x, int y) const {
+  if (!OnHint || Empty()) return {};
+  TKHexEditorArea area = eaNone;
+  const TKHexEditorSelection sel = Layout().PointToSelection({x, y}, false, area);
+  if ((area != eaDigits && area != eaText) || sel.Index < 0 || sel.Index >= DataSize()) return {};
+  return OnHint(sel.Index);
+}
 
 bool TKCustomHexEditor::EditorFocused() const { return HandleAllocated() && Host()->FormActive(); }
 
@@ -92,7 +120,8 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   const std::int64_t shownFrom = std::max<std::int64_t>(std::max<std::int64_t>(p.FirstLine, 0) * ls - reach, 0);
   const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, Bytes().Size() / ls + 1));
   const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls + reach);
-  const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom);
+  const std::vector<TKColor> tints = p.Printing ? std::vector<TKColor>() : TintsOf(shownFrom, shown.size());
+  const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom, tints);
 
   const TKRect clip = p.Printing ? p.PaintRect : p.Canvas->ClipBox();
   const std::int32_t x0 = p.PaintRect.Left - p.LeftChar * p.CharWidth;

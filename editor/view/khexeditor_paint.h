@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/view/khexeditor.h"
 
@@ -58,6 +59,12 @@ struct TKHexEditorPaintContext {
   bool inactiveCaret;     // the caret position is marked in colour
   bool printing;
   bool showUnselected;    // printing: the glyphs of bytes outside the selection show
+  // The tint of each byte read, from dataBase on, or kNoTint; empty when nothing is tinted.
+  const std::vector<TKColor>& tints;
+
+  static constexpr TKColor kNoTint = 0xFFFFFFFFu;
+  // The background of the byte at idx: the area's own, or blended with the byte's tint.
+  TKColor BackgroundOf(std::int64_t idx, TKColor plain) const;
 
   std::int32_t LineSize() const { return layout.Grid().LineSize; }
   bool FocusedIn(TKHexEditorArea area) const { return selFocused && editArea == area; }

@@ -76,7 +76,7 @@ std::int32_t PaintDigitsArea(const TKHexEditorPaintContext& c, const TKPaintedLi
       c.Fill(background, cellLeft, line.Top, x, line.Bottom + c.hLine);
       continue;
     }
-    PaintByte(c, line, i, cellLeft, background);
+    PaintByte(c, line, i, cellLeft, c.BackgroundOf(idx, background));
     if (groupEnd) {
       PaintGroupGap(c, line, idx, x, background);
       x += cw;

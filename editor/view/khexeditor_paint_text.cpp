@@ -73,7 +73,7 @@ std::int32_t PaintCharsetCells(const TKHexEditorPaintContext& c, const TKPainted
     }
     const bool selected = c.lower.Index <= idx && idx < c.higher.Index;
     const bool caret = c.inactiveCaret && c.selEnd.Index == idx;
-    colors[std::size_t(i)] = c.CellColors(selected, caret, focused, normal, background);
+    colors[std::size_t(i)] = c.CellColors(selected, caret, focused, normal, c.BackgroundOf(idx, background));
     c.Fill(colors[std::size_t(i)].Background, left, line.Top, left + cw, line.Bottom);
     if (c.hLine > 0) c.Fill(colors[std::size_t(i)].Line, left, line.Bottom, left + cw, line.Bottom + c.hLine);
   }
@@ -127,7 +127,8 @@ std::int32_t PaintTextArea(const TKHexEditorPaintContext& c, const TKPaintedLine
     const bool caret = c.inactiveCaret && c.selEnd.Index == idx;
     const bool hasByte = idx < c.dataSize;
     const char glyph = hasByte ? c.charMapping[c.data[idx - c.dataBase]] : ' ';
-    c.DrawCell(c.CellColors(selected, caret, focused, normal, background), cell, &glyph, hasByte ? 1 : 0);
+    c.DrawCell(c.CellColors(selected, caret, focused, normal, c.BackgroundOf(idx, background)), cell, &glyph,
+               hasByte ? 1 : 0);
   }
   return x;
 }

@@ -1,8 +1,10 @@
-// Finding and replacing bytes given as text or as hexadecimal digits.
+// Finding and replacing bytes given as text, as hexadecimal digits (with wildcards) or as a
+// regular expression.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
-#include "editor/document/kbytesearch.h"
+#include "editor/document/kpattern.h"
 #include "editor/document/kpiecesearch.h"
 #include "editor/view/khexeditor.h"
 #include "platform/system/kerrors.h"
@@ -28,10 +30,18 @@ ScanRange BackwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_
   return {std::min(pos, size - n + 1), stop};
 }
 
-// The texts of a search request, as bytes; a malformed one sets its ErrorReason. A first search
-// in a range takes the selection, from..to, as the range.
-void ReadSearchRequest(TKEditSearchData& r, bool replace, std::int64_t from, std::int64_t to, std::int64_t size,
-                       std::string& find, std::string& repl) {
+void SetPatternError(TKEditSearchData& r, std::uint8_t reason, const EKPatternError& e) {
+  r.ErrorReason = reason;
+  r.ErrorText = e.what();
+  r.ErrorPosition = e.Position();
+}
+
+// The texts of a search request, as bytes, and the pattern to find; a malformed one sets its
+// ErrorReason, and an empty one makes no pattern. A first search in a range takes the selection,
+// from..to, as the range. Plain digits are converted to bytes once and kept so in the request;
+// digits with wildcards and expressions are compiled again at each search.
+std::optional<TKPattern> ReadSearchRequest(TKEditSearchData& r, bool replace, std::int64_t from, std::int64_t to,
+                                           std::int64_t size, std::string& find, std::string& repl) {
   find = r.TextToFind;
   repl = r.TextToReplace;
   const bool first = r.Has(esoFirstSearch);
@@ -45,24 +55,45 @@ void ReadSearchRequest(TKEditSearchData& r, bool replace, std::int64_t from, std
     }
   }
   if (first) r.Set(esoConverted, false);
-  if (!r.Has(esoHexDigits)) return;
-  std::string findBytes, replBytes;
-  if (!DigitsToBytes(find, findBytes)) {
-    r.ErrorReason = eerFindNotHex;
-  } else if (replace && !DigitsToBytes(repl, replBytes)) {
-    r.ErrorReason = eerReplaceNotHex;
-  } else {
-    find = r.TextToFind = findBytes;
-    if (replace) repl = r.TextToReplace = replBytes;
-    r.Set(esoHexDigits, false);
-    r.Set(esoConverted, true);
+  if (find.empty()) return std::nullopt;
+  if (r.Has(esoRegex)) {
+    try {
+      return TKPattern::Regex(find, r.Has(esoCaseSensitive));
+    } catch (const EKPatternError& e) {
+      SetPatternError(r, eerPattern, e);
+      return std::nullopt;
+    }
   }
+  if (!r.Has(esoHexDigits)) return TKPattern::Text(find, r.Has(esoCaseSensitive) || r.Has(esoConverted));
+  std::optional<TKPattern> pattern;
+  try {
+    pattern = TKPattern::Hex(find);
+  } catch (const EKPatternError& e) {
+    // Blanks alone are no digits and find nothing, as an empty text does.
+    if (find.find_first_not_of(" \t") != std::string::npos) {
+      SetPatternError(r, eerFindNotHex, e);
+      return std::nullopt;
+    }
+  }
+  std::string findBytes, replBytes;
+  if (replace && !DigitsToBytes(repl, replBytes)) {
+    r.ErrorReason = eerReplaceNotHex;
+    return std::nullopt;
+  }
+  if (replace) repl = replBytes;
+  if (!pattern || find.find('?') != std::string::npos) return pattern;
+  DigitsToBytes(find, findBytes);
+  find = r.TextToFind = findBytes;
+  if (replace) r.TextToReplace = replBytes;
+  r.Set(esoHexDigits, false);
+  r.Set(esoConverted, true);
+  return pattern;
 }
 
-// One scan for the search commands: a match, -1, or kScanCancelled when OnProgress said stop.
+// One scan for the search commands: a match, none, or kScanCancelled when OnProgress said stop.
 // Progress counts from origin, where the command's first scan began.
-std::int64_t Scan(const TKHexDocument& document, const TKByteFinder& finder, bool backward, std::int64_t pos,
-                  std::int64_t stop, std::int64_t origin) {
+TKMatch Scan(const TKHexDocument& document, const TKPattern& pattern, bool backward, std::int64_t pos,
+             std::int64_t stop, std::int64_t origin) {
   TKScanProgress progress;
   const std::int64_t total = std::max<std::int64_t>(backward ? origin - stop : stop - origin, 1);
   const std::int64_t before = backward ? origin - pos : pos - origin;
@@ -71,7 +102,7 @@ std::int64_t Scan(const TKHexDocument& document, const TKByteFinder& finder, boo
       return told(std::clamp<std::int64_t>(before + scanned, 0, total), total);
     };
   const TKPieceTable& bytes = document.Bytes();
-  return backward ? FindBackward(bytes, finder, pos, stop, progress) : FindForward(bytes, finder, pos, stop, progress);
+  return backward ? pattern.FindBackward(bytes, pos, stop, progress) : pattern.FindForward(bytes, pos, stop, progress);
 }
 
 }  // namespace
@@ -81,12 +112,15 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   TKEditSearchData& r = *record;
   const bool replace = command == ecReplace;
   r.ErrorReason = eerNone;
+  r.ErrorText.clear();
+  r.ErrorPosition = -1;
   std::string find, repl;
-  ReadSearchRequest(r, replace, SelectionStartOrdered().Index, SelectionEndOrdered().Index, Bytes().Size(), find,
-                    repl);
+  const std::optional<TKPattern> pattern = ReadSearchRequest(
+      r, replace, SelectionStartOrdered().Index, SelectionEndOrdered().Index, Bytes().Size(), find, repl);
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
   const bool first = r.Has(esoFirstSearch);
-  const std::int64_t n = std::int64_t(find.size()), size = Bytes().Size();
+  // The length of the shortest match: every match's of a fixed pattern, one byte of an expression.
+  const std::int64_t n = pattern ? std::max<std::int64_t>(pattern->FixedLength(), 1) : 0, size = Bytes().Size();
   const bool backward = r.Has(esoBackward);
   const bool fromEnds = r.Has(esoWholeData) && first;
   ScanRange range{};
@@ -104,17 +138,25 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   }
   if (r.ErrorReason == eerNone && n < 1) r.ErrorReason = eerNoMatch;
   if (r.ErrorReason == eerNone) {
-    const TKByteFinder finder(find, r.Has(esoCaseSensitive) || r.Has(esoConverted));
     const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
     const std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(size - 1, 0));
-    // Replacing every match without a question builds the new bytes in one pass.
-    const bool found = replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone
-                           ? ReplaceAllForward(r, finder, repl, pos)
-                           : FindAndReplace(r, finder, find, repl, replace, pos, range.stop);
+    bool found = false;
+    try {
+      // Replacing every match of a fixed length without a question builds the new bytes in one
+      // pass; matches of an expression vary in length and are replaced one by one.
+      found = replace && !backward && r.Has(esoReplaceAll) && !prompt && editArea_ != eaNone &&
+                      pattern->FixedLength() > 0
+                  ? ReplaceAllForward(r, *pattern, repl, pos)
+                  : FindAndReplace(r, *pattern, find, repl, replace, pos, range.stop);
+    } catch (const EKPatternError& e) {
+      // An expression too costly to match here; what was replaced before stays, and undoes.
+      SetPatternError(r, eerPattern, e);
+      SelectionChanged(false, false);
+    }
     if (found) {
       SelectionChanged(false, false);
       if (!CaretInView()) ExecuteCommand(ecScrollCenter);
-    } else if (r.ErrorReason != eerCancelled) {
+    } else if (r.ErrorReason != eerCancelled && r.ErrorReason != eerPattern) {
       r.ErrorReason = eerNoMatch;
     }
   }
@@ -122,23 +164,24 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   return true;
 }
 
-bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKByteFinder& finder, const std::string& find,
+bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKPattern& pattern, const std::string& find,
                                        std::string repl, bool replace, std::int64_t pos, std::int64_t stop) {
   const bool backward = r.Has(esoBackward);
   const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
-  const std::int64_t n = std::int64_t(find.size()), origin = pos;
+  const std::int64_t n = std::max<std::int64_t>(pattern.FixedLength(), 1), origin = pos;
   TKEditReplaceAction action = eraYes;
   bool found = false;
   for (;;) {
-    const std::int64_t q = Scan(*document_, finder, backward, pos, stop, origin);
-    if (q == kScanCancelled) {
+    const TKMatch m = Scan(*document_, pattern, backward, pos, stop, origin);
+    if (m.Pos == kScanCancelled) {
       r.ErrorReason = eerCancelled;
       break;
     }
-    if (q < 0) break;
+    if (!m.Found()) break;
+    const std::int64_t q = m.Pos;
     found = true;
     selStart_ = {q, 0};
-    selEnd_ = {q + n, 0};
+    selEnd_ = {q + m.Length, 0};
     if (!replace) break;
     if (prompt) {
       SelectionChanged(false, false);
@@ -167,12 +210,12 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKByteFinder& 
   return found;
 }
 
-bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinder& finder, const std::string& repl,
+bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKPattern& pattern, const std::string& repl,
                                           std::int64_t pos) {
   // Every match lies in bytes not yet touched: after a replacement the scan goes on after it.
   // The matches are found in the present bytes, the new sequence of pieces is built once, and the undo
   // list gets the very records that replacing the matches one by one would leave.
-  const std::int64_t n = finder.Length(), len = std::int64_t(repl.size()), size = Bytes().Size();
+  const std::int64_t n = pattern.FixedLength(), len = std::int64_t(repl.size()), size = Bytes().Size();
   std::vector<std::int64_t> matches;
   std::int64_t delta = 0;
   const std::int64_t origin = pos;
@@ -180,7 +223,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKByteFinde
     // The range end of the record stays put while the bytes before it shift.
     const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
     if (pos >= stop) break;
-    const std::int64_t q = Scan(*document_, finder, false, pos, stop, origin);
+    const std::int64_t q = Scan(*document_, pattern, false, pos, stop, origin).Pos;
     if (q == kScanCancelled) {
       r.ErrorReason = eerCancelled;
       return false;

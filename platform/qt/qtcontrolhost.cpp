@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "platform/qt/qtcanvas.h"
@@ -229,6 +231,20 @@ void TQtControlHost::BarReleased(TKScrollBarKind kind) {
   control_->ScrollBarAction(kind, skThumbPosition, Bar(kind)->sliderPosition());
 }
 
+bool TQtControlHost::viewportEvent(QEvent* event) {
+  // A pointer resting over the bytes shows what the control has to say about them.
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const std::string hint = control_->HintAt(help->pos().x(), help->pos().y());
+    if (hint.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), QString::fromUtf8(hint.data(), qsizetype(hint.size())), viewport());
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
 bool TQtControlHost::eventFilter(QObject* watched, QEvent* event) {
   // The wheel over a scroll bar scrolls the view as it does over the view itself.
   if (event->type() == QEvent::Wheel && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
@@ -305,6 +321,7 @@ void TQtControlHost::contextMenuEvent(QContextMenuEvent* event) {
 bool TQtControlHost::event(QEvent* event) {
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
     control_->SystemColorsChanged();
+
   // Keys such as Tab and the arrows belong to the control; Qt must not take them for shortcuts.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);

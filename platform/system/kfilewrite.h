@@ -104,6 +104,10 @@ class TKFileWrite final : public TKStream {
   bool committed_ = false;
 };
 
+// Whether the user may write the file where it lies, as the system would check a write: a tab
+// of a file that is not theirs to write opens read-only.
+bool MayWriteFile(const std::string& fileName);
+
 // Told the target's name after every committed write, so that whoever keeps a stamp of a file
 // can take the new one: a write of the program's own is no other program's change.
 void SetFileWrittenHandler(std::function<void(const std::string& target)> handler);

@@ -373,4 +373,6 @@ void TKFileWrite::Commit() {
   TellFileWritten(target_);
 }
 
+bool MayWriteFile(const std::string& fileName) { return MayWrite(fileName); }
+
 }  // namespace dhe

@@ -408,4 +408,16 @@ void TKFileWrite::Commit() {
   TellFileWritten(target_);
 }
 
+bool MayWriteFile(const std::string& fileName) {
+  const std::string target = ResolvedTarget(fileName);
+  const DWORD attributes = ::GetFileAttributesW(WideText(target).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
+  // An access list may refuse writing too; asking for write access tells, without writing.
+  const THandle probe(::CreateFileW(WideText(target).c_str(), FILE_WRITE_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  return probe.Ok() || ::GetLastError() != ERROR_ACCESS_DENIED;
+}
+
 }  // namespace dhe

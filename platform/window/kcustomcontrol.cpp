@@ -102,6 +102,7 @@ void TKCustomControl::SetMouseCursorAt(int, int) {}
 void TKCustomControl::ClientSizeChanged() {}
 void TKCustomControl::LateUpdate() {}
 void TKCustomControl::SystemColorsChanged() { Invalidate(); }
+std::string TKCustomControl::HintAt(int, int) const { return {}; }
 void TKCustomControl::WindowCreated() {}
 void TKCustomControl::WindowDestroying() {}
 void TKCustomControl::UpdateUnlockedNotify() { Invalidate(); }

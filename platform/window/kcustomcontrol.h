@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/window/kcanvas.h"
 #include "platform/window/kcontrolhost.h"
@@ -104,6 +105,8 @@ class TKCustomControl {
   virtual void LateUpdate();
   // The values behind the system colours changed.
   virtual void SystemColorsChanged();
+  // The short text a pointer resting at the point shows, or none.
+  virtual std::string HintAt(int x, int y) const;
 
  protected:
   // Called after the window exists and before it goes away.

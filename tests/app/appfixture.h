@@ -42,7 +42,7 @@ class AppTest : public ::testing::Test {
   void TearDown() override { program_.reset(); }
 
   void Start(const std::vector<std::string>& arguments = {}) {
-    program_ = std::make_unique<app::TProgram>(modal, arguments, SettingsFile());
+    program_ = std::make_unique<app::TProgram>(modal, arguments, app::TUserPlaces{SettingsFile(), MarksFolder()});
   }
   // Starts and shows the window as the active one, for tests that type where the keyboard is.
   void StartShown(const std::vector<std::string>& arguments) {
@@ -50,6 +50,8 @@ class AppTest : public ::testing::Test {
     Form().ShowCentred();
     QApplication::setActiveWindow(&Form());
   }
+  // Ends the program as closing its window would, keeping the test's folder and settings.
+  void Stop() { program_.reset(); }
   app::TForm1& Form() const { return program_->MainForm(); }
 
   // Runs a user action as the event loop does: its error goes to the error box.
@@ -58,6 +60,7 @@ class AppTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
   // Each test's settings file, kept from one Start to the next within the test.
   std::string SettingsFile() const { return Path("settings/settings.ini"); }
+  std::string MarksFolder() const { return Path("settings/marks"); }
 
   std::string MakeFile(const std::string& name, const std::string& contents) const {
     const std::string path = Path(name);

@@ -45,7 +45,8 @@ TEST_F(AppTest, ExportDoesNothingWithoutATabOrWhenCancelled) {
   modal.ExportAnswers.push_back(std::nullopt);
   Act([&] { Form().SpeedButton15->click(); });
   EXPECT_EQ(modal.ExportDialogs, 1);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), {}), 1) << "no file was written";
+  // data.bin, and the settings folder that keeps it among the recent files
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), {}), 2) << "no file was written";
   EXPECT_TRUE(modal.Errors.empty());
 }
 

@@ -59,10 +59,13 @@ TEST_F(AppTest, MainWindowLayout) {
   // its room to the tabs, and so does the inspector once hidden.
   ASSERT_TRUE(form.InspectorPanel->isVisible());
   EXPECT_EQ(form.InspectorPanel->geometry(), QRect(959 - 250, 64, 250, 500));
-  EXPECT_EQ(form.PC->geometry(), QRect(0, 64, 959 - 250, 500));
+  // The tabs sit over the lists of matches and marks, hidden until used: measured in the window.
+  const auto inWindow = [&form](const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+  EXPECT_EQ(inWindow(form.PC), QRect(0, 64, 959 - 250, 500));
+  EXPECT_TRUE(form.ToolPanels->isHidden());
   form.ToolsInspectorClick();
   QApplication::processEvents();
-  EXPECT_EQ(form.PC->geometry(), QRect(0, 64, 959, 500));
+  EXPECT_EQ(inWindow(form.PC), QRect(0, 64, 959, 500));
   form.ToolsInspectorClick();
   EXPECT_EQ(form.StatusBar1->geometry(), QRect(0, 564, 959, 23));
   EXPECT_TRUE(form.StatusBar1->currentMessage().isEmpty());

@@ -267,6 +267,121 @@ TEST_F(Search, ReplaceAllAtOnceEqualsOneByOne) {
   }
 }
 
+// Digits with wildcards and regular expressions: each search selects the match's own length,
+// and the next goes on after it.
+TEST_F(Search, WildcardsAndExpressionsSelectTheirMatches) {
+  struct Case {
+    const char* name;
+    std::string data, find;
+    TKEditSearchOptions options;
+    std::int64_t caret;
+    std::vector<std::pair<std::int64_t, std::int64_t>> matches;  // start, end of each search's selection
+  };
+  const TKEditSearchOptions hex = SearchOptionBit(esoHexDigits), regex = SearchOptionBit(esoRegex),
+                            back = SearchOptionBit(esoBackward), exact = SearchOptionBit(esoCaseSensitive);
+  const std::string exe = std::string("xMZ\x90\0PEyMZ\x01\x02PEz", 15);
+  const Case cases[] = {
+      {"whole-byte wildcards", exe, "4D 5A ?? ?? 50 45", hex, 0, {{1, 7}, {8, 14}}},
+      {"half-byte wildcards", "\x41\x4F\x1A\x4A\x2A", "4? ?a", hex, 0, {{1, 3}, {3, 5}}},
+      {"wildcards backward", exe, "4d5a????5045", hex | back, 15, {{8, 14}, {1, 7}}},
+      {"expression", "xa12by a3b", "a[0-9]+b", regex | exact, 0, {{1, 5}, {7, 10}}},
+      {"expression folded", "xA12by a3B", "a[0-9]+b", regex, 0, {{1, 5}, {7, 10}}},
+      {"expression exact", "xA12by a3B", "a[0-9]+b", regex | exact, 0, {}},
+      {"expression backward", "xa12by a3b", "a[0-9]+b", regex | back | exact, 10, {{7, 10}, {1, 5}}},
+      {"expression of bytes", std::string("\0\0\xFF\0\xFF", 5), "\\x00\\xFF", regex, 0, {{1, 3}, {3, 5}}},
+      {"start of the data only", "abab", "^ab", regex, 0, {{0, 2}}},
+      {"hex is not looked at", "41", "41", regex | hex, 0, {{0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(e, Of(c.data));
+    Caret(c.caret);
+    TKEditSearchData r = Request(c.find, c.options);
+    for (const auto& [start, end] : c.matches) {
+      ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+      ASSERT_EQ(r.ErrorReason, eerNone);
+      EXPECT_EQ(e.SelectionStartOrdered(), Sel(start));
+      EXPECT_EQ(e.SelectionEndOrdered(), Sel(end));
+    }
+    ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+    EXPECT_EQ(r.ErrorReason, eerNoMatch);
+    // Wildcards and expressions are kept as typed, and compiled again at each search.
+    EXPECT_EQ(r.TextToFind, c.find);
+    EXPECT_FALSE(r.Has(esoConverted));
+  }
+}
+
+TEST_F(Search, ReplaceAllWithWildcardsAndExpressions) {
+  struct Case {
+    const char* name;
+    std::string data, find, repl;
+    TKEditSearchOptions options;
+    std::string result;
+  };
+  const TKEditSearchOptions hex = SearchOptionBit(esoHexDigits), regex = SearchOptionBit(esoRegex);
+  const Case cases[] = {
+      {"matches of different lengths", "a1b a22b a333b", "a[0-9]+b", "X", regex, "X X X"},
+      {"longer replacements", "a1b-a22b", "a[0-9]+b", "<ab>", regex, "<ab>-<ab>"},
+      {"replaced with nothing", "xa1bya2b", "a\\db", "", regex, "xy"},
+      {"line starts", "ab\nab\nxab", "(?m)^ab", "Q", regex, "Q\nQ\nxab"},
+      {"wildcards, the replacement in digits", "MZ12MZ34", "4D 5A ?? ??", "41 42", hex, "ABAB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool prompt : {false, true}) {
+      Fill(e, Of(c.data));
+      Caret(0);
+      e.OnReplaceText = [](TKCustomHexEditor&, const std::string&, const std::string&, TKEditReplaceAction& a) {
+        a = eraAll;
+      };
+      TKEditSearchData r = Request(c.find, c.options | SearchOptionBit(esoReplaceAll) |
+                                               (prompt ? SearchOptionBit(esoPromptReplace) : 0));
+      r.TextToReplace = c.repl;
+      ASSERT_TRUE(e.ExecuteCommand(ecReplace, &r));
+      EXPECT_EQ(r.ErrorReason, eerNone);
+      EXPECT_EQ(Bytes(e), Of(c.result));
+      while (e.CommandEnabled(ecUndo)) e.ExecuteCommand(ecUndo);
+      EXPECT_EQ(Bytes(e), Of(c.data));
+    }
+  }
+  e.OnReplaceText = nullptr;
+}
+
+TEST_F(Search, MalformedPatternsTellWhyAndWhere) {
+  struct Case {
+    std::string find;
+    TKEditSearchOptions options;
+    std::uint8_t reason;
+    std::string text;
+    std::int64_t position;
+  };
+  const Case cases[] = {
+      {"ab(", SearchOptionBit(esoRegex), eerPattern, "Regular expression error at position 3: missing closing parenthesis", 3},
+      {"a{2,1}", SearchOptionBit(esoRegex), eerPattern,
+       "Regular expression error at position 5: numbers out of order in {} quantifier", 5},
+      {"4? G1", SearchOptionBit(esoHexDigits), eerFindNotHex, "Not a hexadecimal digit at position 3: \"G\"", 3},
+      {"4G", SearchOptionBit(esoHexDigits), eerFindNotHex, "Not a hexadecimal digit at position 1: \"G\"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.find);
+    Fill(e, Of("abab"));
+    Caret(1);
+    TKEditSearchData r = Request(c.find, c.options);
+    ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+    EXPECT_EQ(r.ErrorReason, c.reason);
+    EXPECT_EQ(r.ErrorText, c.text);
+    EXPECT_EQ(r.ErrorPosition, c.position);
+    EXPECT_EQ(e.SelStart(), Sel(1));  // nothing moved
+    EXPECT_EQ(e.SelEnd(), Sel(1));
+    // The next search that works clears them.
+    r = Request("b", 0);
+    ASSERT_TRUE(e.ExecuteCommand(ecSearch, &r));
+    EXPECT_EQ(r.ErrorReason, eerNone);
+    EXPECT_TRUE(r.ErrorText.empty());
+    EXPECT_EQ(r.ErrorPosition, -1);
+  }
+}
+
 TEST(ByteFinder, FindsAcrossTheWideStepsAndTheirEdges) {
   // Matches at every offset around 16-byte blocks, both ways, exact and folded.
   for (std::int64_t size : {1, 15, 16, 17, 33, 64, 100}) {

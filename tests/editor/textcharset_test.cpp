@@ -303,8 +303,8 @@ TEST(TextCharset, ACharacterOutsideTheSetIsRefusedAndTold) {
       EXPECT_EQ(e.SelEnd(), Sel(1));
       EXPECT_EQ(changes, 0);
       EXPECT_FALSE(e.CommandEnabled(ecUndo));
-      // A read-only editor types nothing at all, so it has nothing to explain.
-      EXPECT_EQ(told, readOnly ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+      // A read-only editor types nothing at all, and says why in a word.
+      EXPECT_EQ(told, readOnly ? std::vector<std::string>{"Read-only"} : std::vector<std::string>{c.message});
     }
   }
 }

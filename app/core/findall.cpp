@@ -1,0 +1,105 @@
+#include "app/core/findall.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace app {
+
+dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bool caseSensitive) {
+  if (regex) return dhe::TKPattern::Regex(text, caseSensitive);
+  if (hexDigits) return dhe::TKPattern::Hex(text);
+  return dhe::TKPattern::Text(text, caseSensitive);
+}
+
+TFindAllRun::TFindAllRun(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern)
+    : document_(std::move(document)), pattern_(std::move(pattern)), total_(document_->Size()) {
+  document_->AddListener(*this);
+}
+
+TFindAllRun::~TFindAllRun() { document_->RemoveListener(*this); }
+
+bool TFindAllRun::Step(std::int64_t sliceBytes) {
+  if (state_ != TState::Running) return false;
+  document_->ServiceFileChangeNotices();
+  const std::int64_t stop = std::min(total_, next_ + std::max<std::int64_t>(sliceBytes, 1));
+  const std::int64_t reached = dhe::FindAllSlice(document_->Bytes(), pattern_, next_, stop, matches_);
+  next_ = std::max(reached, stop);
+  if (next_ >= total_) state_ = TState::Done;
+  return state_ == TState::Running;
+}
+
+void TFindAllRun::Cancel() {
+  if (state_ == TState::Running) state_ = TState::Cancelled;
+}
+
+void TFindAllRun::DocumentChanged(const dhe::TKByteChange&, const dhe::TKHexDocumentListener*, bool) {
+  state_ = TState::Stale;
+}
+
+std::string GroupThousands(std::int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  for (std::ptrdiff_t i = std::ptrdiff_t(digits.size()) - 3; i > 0; i -= 3) digits.insert(std::size_t(i), ",");
+  return value < 0 ? "-" + digits : digits;
+}
+
+namespace {
+
+std::string Matches(std::int64_t n) { return GroupThousands(n) + (n == 1 ? " match" : " matches"); }
+
+}  // namespace
+
+std::string FindAllSummary(const TFindAllRun& run) {
+  const dhe::TKMatchList& m = run.Matches();
+  std::string text;
+  if (m.Capped())
+    text = "more than " + GroupThousands(m.Kept()) + " matches; the first " + GroupThousands(m.Kept()) +
+           " shown (" + Matches(m.Count()) + ")";
+  else
+    text = m.Count() == 0 && !run.Running() ? std::string("No matches") : Matches(m.Count());
+  switch (run.State()) {
+    case TFindAllRun::TState::Running: {
+      const std::int64_t total = std::max<std::int64_t>(run.Total(), 1);
+      const std::int64_t percent = std::min<std::int64_t>(run.Scanned() * 100 / total, 99);
+      return "Searching... " + std::to_string(percent) + "%: " + text;
+    }
+    case TFindAllRun::TState::Done: return text;
+    case TFindAllRun::TState::Cancelled: return text + " (cancelled; the rest was not searched)";
+    case TFindAllRun::TState::Stale: return text + " (the bytes changed since: find all again to refresh)";
+  }
+  return text;
+}
+
+TMatchContext MatchContext(const dhe::TKHexDocument& document, dhe::TKMatch match, std::int64_t around,
+                           std::int64_t shown) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::int64_t size = document.Size();
+  const std::int64_t start = std::clamp<std::int64_t>(match.Pos, 0, size);
+  const std::int64_t end = std::clamp<std::int64_t>(match.Pos + std::min(match.Length, shown), start, size);
+  const std::int64_t from = std::max<std::int64_t>(start - around, 0);
+  const std::int64_t to = std::min(end + around, size);
+  const std::string bytes = document.ReadString(from, to);
+  TMatchContext c;
+  for (std::int64_t i = from; i < to; ++i) {
+    const auto b = std::uint8_t(bytes[std::size_t(i - from)]);
+    if (i == start) {
+      c.Hex += c.Hex.empty() ? "[" : " [";
+      c.Text += "[";
+    } else if (!c.Hex.empty()) {
+      c.Hex += " ";
+    }
+    c.Hex += kDigits[b >> 4];
+    c.Hex += kDigits[b & 15];
+    c.Text += b >= 0x20 && b < 0x7F ? char(b) : '.';
+    if (i + 1 == end) {
+      if (match.Length > shown) {
+        c.Hex += " ...";
+        c.Text += "...";
+      }
+      c.Hex += "]";
+      c.Text += "]";
+    }
+  }
+  return c;
+}
+
+}  // namespace app

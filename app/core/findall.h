@@ -1,0 +1,72 @@
+// Finding every match of a pattern in a document, a slice at a time so that the window stays
+// live and the count can be watched while it runs; and the texts the list of matches shows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/document/kfindall.h"
+#include "editor/document/khexdocument.h"
+#include "editor/document/kpattern.h"
+
+namespace app {
+
+// The pattern the Find dialog's request stands for: a regular expression, hexadecimal digits
+// (with wildcards), or the text's bytes. Throws EKPatternError naming where a pattern is malformed.
+dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bool caseSensitive);
+
+// One find-all over a document. It listens to the document: a change of the bytes makes the
+// list stale (its offsets may no longer point at matches) and stops a search still running.
+class TFindAllRun final : private dhe::TKHexDocumentListener {
+ public:
+  enum class TState { Running, Done, Cancelled, Stale };
+
+  TFindAllRun(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern);
+  ~TFindAllRun() override;
+  TFindAllRun(const TFindAllRun&) = delete;
+  TFindAllRun& operator=(const TFindAllRun&) = delete;
+
+  // Scans about sliceBytes more; false once there is nothing more to do.
+  bool Step(std::int64_t sliceBytes);
+  void Cancel();
+
+  TState State() const { return state_; }
+  bool Running() const { return state_ == TState::Running; }
+  const dhe::TKMatchList& Matches() const { return matches_; }
+  dhe::TKMatchList& Matches() { return matches_; }
+  const dhe::TKHexDocument& Document() const { return *document_; }
+  const std::shared_ptr<dhe::TKHexDocument>& SharedDocument() const { return document_; }
+  // How far the scan has come, of how many bytes.
+  std::int64_t Scanned() const { return next_; }
+  std::int64_t Total() const { return total_; }
+
+ private:
+  void DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener* origin,
+                       bool replaced) override;
+
+  std::shared_ptr<dhe::TKHexDocument> document_;
+  dhe::TKPattern pattern_;
+  dhe::TKMatchList matches_;
+  std::int64_t next_ = 0;
+  std::int64_t total_ = 0;
+  TState state_ = TState::Running;
+};
+
+// 1234567 -> "1,234,567".
+std::string GroupThousands(std::int64_t value);
+
+// The line over the list: "Searching... 1,234 matches", "3 matches", "No matches", "more than
+// 1,000,000 matches; the first 1,000,000 shown" (with the true count), and what happened.
+std::string FindAllSummary(const TFindAllRun& run);
+
+// A match with a few bytes either side, as hexadecimal digits and as text, the match itself
+// between brackets: "41 42 [4D 5A] 43", "AB[MZ]C". At most shown bytes of the match appear.
+struct TMatchContext {
+  std::string Hex;
+  std::string Text;
+};
+TMatchContext MatchContext(const dhe::TKHexDocument& document, dhe::TKMatch match, std::int64_t around = 4,
+                           std::int64_t shown = 16);
+
+}  // namespace app

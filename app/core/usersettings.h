@@ -1,0 +1,56 @@
+// Everything the program keeps for the user between runs, in one settings file: the view
+// preferences, the files opened lately, and the tabs that were open when the program last closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/core/viewpreferences.h"
+
+namespace app {
+
+constexpr std::size_t kMaxRecentFiles = 10;
+
+// A tab of the last session: its file, where its caret stood, and whether it was read-only.
+struct TSessionTab {
+  std::string FileName;
+  std::int64_t Caret = 0;
+  bool ReadOnly = false;
+
+  friend bool operator==(const TSessionTab&, const TSessionTab&) = default;
+};
+
+struct TUserSettings {
+  TViewPreferences View;
+  std::vector<std::string> RecentFiles;  // newest first, at most kMaxRecentFiles
+  bool ReopenLastSession = false;
+  std::vector<TSessionTab> LastSession;  // in tab order
+  std::int32_t LastActiveTab = 0;
+
+  friend bool operator==(const TUserSettings&, const TUserSettings&) = default;
+};
+
+// Where a run keeps what it keeps: the settings file, and the folder of the marks of each file.
+struct TUserPlaces {
+  std::string SettingsFile;
+  std::string MarksFolder;
+};
+// The user's own: settings.ini under the settings folder, marks under the data folder.
+TUserPlaces UserPlaces();
+
+// Puts the file first, once, and keeps the newest kMaxRecentFiles. A name the settings file
+// cannot hold as it is (a line break, blanks at either end) is not kept.
+void AddRecentFile(std::vector<std::string>& recent, const std::string& fileName);
+bool StorableFileName(const std::string& fileName);
+
+// As stored: INI text with the sections [View], [Recent] and [Session].
+std::string UserSettingsText(const TUserSettings& settings);
+TUserSettings UserSettingsFromText(const std::string& text);
+
+// Missing or unreadable: the defaults.
+TUserSettings LoadUserSettings(const std::string& fileName);
+// Through the one write path, making the folder when needed; false when it could not be written.
+bool SaveUserSettings(const std::string& fileName, const TUserSettings& settings);
+
+}  // namespace app

@@ -1,0 +1,114 @@
+// Find all through the window: the dialog's button, the list filling in, a row picked with the
+// mouse, the tints in the view, a malformed pattern, and a list gone stale after an edit.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "app/FindAllPanel.h"
+#include "app/Program.h"
+#include "app/StatusLine.h"
+#include "app/Unit_find.h"
+#include "appfixture.h"
+#include "platform/qt/qtcontrolhost.h"
+
+namespace apptest {
+namespace {
+
+class FindAllTest : public AppTest {
+ protected:
+  // "MZ" at 0x10, 0x30, 0x55 and 0x80 among dots.
+  std::string Sample() const {
+    std::string bytes(0x100, '.');
+    for (std::size_t at : {0x10, 0x30, 0x55, 0x80}) bytes.replace(at, 2, "MZ");
+    return bytes;
+  }
+  dhe::TQtControlHost* Host() const { return Form().HostOfPage(Form().PC->currentWidget()); }
+  std::string Summary() const { return Form().FindAllPanel->Summary->text().toStdString(); }
+  // Types the pattern into the Find dialog, opened with its key, and presses "Find all".
+  void FindAllByKeys(const std::string& text, bool hex, bool regex) {
+    QTest::keyClick(Host(), Qt::Key_F, Qt::ControlModifier);
+    app::TFindDlg& dlg = *app::FindDlg();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.Edit1->clear();
+    QTest::keyClicks(dlg.Edit1, QString::fromStdString(text));
+    QTest::mouseClick(hex ? dlg.RadioButton2 : dlg.RadioButton1, Qt::LeftButton);
+    dlg.CheckBox3->setChecked(regex);
+    Act([&] { QTest::mouseClick(dlg.Button2, Qt::LeftButton); });
+    // The search runs between events; it is done when the Cancel button goes grey.
+    for (int i = 0; i < 1000 && Form().FindAllPanel->CancelButton->isEnabled(); ++i) QApplication::processEvents();
+  }
+  std::vector<dhe::TKTint> TintsOf(std::int64_t from, std::int64_t to) {
+    std::vector<dhe::TKTint> tints;
+    Form().ActiveEditor()->OnTints(from, to, tints);
+    return tints;
+  }
+};
+
+TEST_F(FindAllTest, TheListFillsAndAClickOnTheThirdRowPutsTheCaretThere) {
+  StartShown({MakeFile("data.bin", Sample())});
+  FindAllByKeys("4D 5A", true, false);
+  ASSERT_TRUE(modal.Errors.empty()) << modal.Errors.front();
+  EXPECT_EQ(Summary(), "4 matches");
+  QTableView& table = *Form().FindAllPanel->Table;
+  ASSERT_TRUE(table.isVisible());
+  ASSERT_EQ(table.model()->rowCount(), 4);
+  EXPECT_EQ(table.model()->index(2, 0).data().toString().toStdString(), "0x00000055");
+  EXPECT_EQ(table.model()->index(2, 2).data().toString().toStdString(), "2E 2E 2E 2E [4D 5A] 2E 2E 2E 2E");
+  EXPECT_EQ(table.model()->index(2, 3).data().toString().toStdString(), "....[MZ]....");
+
+  const QRect row = table.visualRect(table.model()->index(2, 1));
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, row.center());
+  app::TKHexEditor& editor = *Form().ActiveEditor();
+  EXPECT_EQ(editor.SelStart().Index, 0x55);
+  EXPECT_EQ(editor.SelEnd().Index, 0x57);
+
+  // The matches in view are tinted, those outside the asked bytes are not.
+  const std::vector<dhe::TKTint> tints = TintsOf(0x20, 0x60);
+  ASSERT_EQ(tints.size(), 2u);
+  EXPECT_EQ(tints[0].Start, 0x30);
+  EXPECT_EQ(tints[1].End, 0x57);
+}
+
+TEST_F(FindAllTest, WildcardsAndRegularExpressionsListTheirMatches) {
+  std::string bytes = Sample();
+  bytes.replace(0x40, 3, "MQZ");
+  StartShown({MakeFile("data.bin", bytes)});
+  FindAllByKeys("4D ??", true, false);
+  EXPECT_EQ(Summary(), "5 matches");
+  FindAllByKeys("M[A-Z]{1,2}", false, true);
+  EXPECT_EQ(Summary(), "5 matches");
+  EXPECT_EQ(Form().FindAllPanel->Table->model()->index(2, 1).data().toString().toStdString(), "3");  // MQZ
+  EXPECT_TRUE(modal.Errors.empty());
+}
+
+TEST_F(FindAllTest, AMalformedPatternIsToldWithItsPlaceAndNothingRuns) {
+  StartShown({MakeFile("data.bin", Sample())});
+  FindAllByKeys("4D 5A", true, false);
+  FindAllByKeys("(MZ", false, true);
+  ASSERT_EQ(modal.Errors.size(), 1u);
+  EXPECT_NE(modal.Errors.front().find("position"), std::string::npos) << modal.Errors.front();
+  EXPECT_EQ(Summary(), "4 matches");  // the last list stays
+  modal.Errors.clear();
+  FindAllByKeys("4D 5G", true, false);
+  ASSERT_EQ(modal.Errors.size(), 1u);
+  EXPECT_NE(modal.Errors.front().find("position"), std::string::npos) << modal.Errors.front();
+}
+
+TEST_F(FindAllTest, AnEditMakesTheListStaleAndItsTintsGo) {
+  StartShown({MakeFile("data.bin", Sample())});
+  FindAllByKeys("MZ", false, false);
+  EXPECT_EQ(TintsOf(0, 0x100).size(), 4u);
+  Form().ReturnToEditor();
+  QTest::keyClick(Host(), Qt::Key_0);
+  EXPECT_EQ(Summary(), "4 matches (the bytes changed since: find all again to refresh)");
+  EXPECT_TRUE(TintsOf(0, 0x100).empty());
+  // Closing the tab takes its list along.
+  Form().CloseTab(0);
+  EXPECT_EQ(Form().FindAllPanel->Run(), nullptr);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,279 @@
+// Marks kept between runs and exported: what is kept, what comes back for the same file, a changed
+// file and a renamed copy, what damaged or foreign kept files come to, and the export's round trip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/core/markstore.h"
+#include "appcore/tempfolder.h"
+#include "platform/system/kerrors.h"
+#include "platform/system/kfilepath.h"
+
+namespace dhe {
+inline void PrintTo(const TKMark& m, std::ostream* os) {
+  *os << "[" << m.Start << ", " << m.End << ") \"" << m.Name << "\" " << std::hex << m.Color << std::dec << " \""
+      << m.Note << "\"" << (m.Flagged ? " flagged" : "");
+}
+}  // namespace dhe
+
+namespace app {
+namespace {
+
+using dhe::TKMark;
+
+TKMark Mark(std::int64_t start, std::int64_t end, const std::string& name, std::uint32_t color = 0xFFD54F,
+            const std::string& note = "") {
+  TKMark m;
+  m.Start = start;
+  m.End = end;
+  m.Name = name;
+  m.Color = color;
+  m.Note = note;
+  return m;
+}
+
+// A text as a JSON string.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// size bytes that differ from place to place.
+std::string Bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+struct MarkStore : ::testing::Test {
+  std::string File(const std::string& name, std::size_t size) {
+    const std::string path = folder.Path(name);
+    apptest::WriteWholeFile(path, Bytes(size));
+    return path;
+  }
+  apptest::TempFolder folder;
+  const std::string marks = folder.Path("data/marks");  // made by the first save
+};
+
+TEST_F(MarkStore, SavedMarksComeBackForTheSameFile) {
+  const std::string file = File("a.bin", 1000);
+  const TMarkFileKey key = KeyOfFile(file);
+  EXPECT_EQ(key.Size, 1000);
+  EXPECT_EQ(key.Fingerprint.size(), 64u);
+  std::vector<TKMark> kept = {Mark(0, 4, "magic", 0x81C784, "file signature"), Mark(16, 600, "body", 0x4FC3F7)};
+  kept[1].Flagged = true;
+  SaveMarks(marks, file, key, kept);
+
+  const TRestoredMarks back = LoadMarks(marks, file, KeyOfFile(file));
+  EXPECT_EQ(back.Kind, TRestoredKind::Restored);
+  EXPECT_EQ(back.Marks, kept);
+
+  // What the file holds, for whoever reads it.
+  const std::optional<std::string> text = apptest::ReadWholeFile(MarksFileOf(marks, file));
+  ASSERT_TRUE(text.has_value());
+  for (const std::string& part : {"\"path\": " + Quoted(dhe::AbsoluteFileName(file)),
+                                  std::string("\"size\": 1000"), "\"fingerprint\": \"" + key.Fingerprint + "\"",
+                                  std::string("\"saved\": \"20"), std::string("\"color\": \"#81C784\""),
+                                  std::string("\"version\": 1")})
+    EXPECT_NE(text->find(part), std::string::npos) << part;
+
+  // No marks: nothing is kept.
+  SaveMarks(marks, file, key, {});
+  EXPECT_FALSE(std::filesystem::exists(dhe::Utf8Path(MarksFileOf(marks, file))));
+  EXPECT_EQ(LoadMarks(marks, file, key).Kind, TRestoredKind::None);
+  SaveMarks(marks, file, key, {});  // nothing to remove
+}
+
+TEST_F(MarkStore, AChangedFileGetsItsMarksFlaggedAndCutToItsSize) {
+  constexpr std::size_t kSize = 300 * 1024;
+  const struct {
+    const char* what;
+    std::int64_t changedAt;  // one byte changed there, or -1
+    std::size_t newSize;
+    TRestoredKind kind;
+  } cases[] = {
+      {"the same bytes", -1, kSize, TRestoredKind::Restored},
+      {"a byte changed in the first 64 KiB", 10, kSize, TRestoredKind::Flagged},
+      {"a byte changed in the last 64 KiB", kSize - 10, kSize, TRestoredKind::Flagged},
+      // The fingerprint reads only the ends, to stay quick on large files.
+      {"a byte changed in the middle goes unnoticed", kSize / 2, kSize, TRestoredKind::Restored},
+      {"grown", -1, kSize + 1, TRestoredKind::Flagged},
+      {"shrunk", -1, 250 * 1024, TRestoredKind::Flagged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = File("changing.bin", kSize);
+    const std::vector<TKMark> kept = {Mark(100, 200, "head"), Mark(200 * 1024, 260 * 1024, "across the new end"),
+                                      Mark(280 * 1024, 290 * 1024, "past the new end")};
+    SaveMarks(marks, file, KeyOfFile(file), kept);
+    std::string bytes = Bytes(c.newSize);
+    if (c.changedAt >= 0) bytes[std::size_t(c.changedAt)] ^= 0x5A;
+    apptest::WriteWholeFile(file, bytes);
+
+    const TRestoredMarks back = LoadMarks(marks, file, KeyOfFile(file));
+    EXPECT_EQ(back.Kind, c.kind);
+    if (c.kind == TRestoredKind::Restored) {
+      EXPECT_EQ(back.Marks, kept);
+      continue;
+    }
+    const std::size_t left = c.newSize < kSize ? 2 : 3;
+    ASSERT_EQ(back.Marks.size(), left);
+    for (const TKMark& m : back.Marks) EXPECT_TRUE(m.Flagged) << m.Name;
+    EXPECT_EQ(back.Marks[1].End, std::min<std::int64_t>(260 * 1024, std::int64_t(c.newSize)));
+  }
+}
+
+TEST_F(MarkStore, ARenamedCopyIsOfferedTheNewestMarksKeptForTheSameBytes) {
+  const std::string original = File("original.bin", 5000);
+  const TMarkFileKey key = KeyOfFile(original);
+  SaveMarks(marks, original, key, {Mark(1, 2, "one")});
+  File("unrelated.bin", 4000);
+  SaveMarks(marks, folder.Path("unrelated.bin"), KeyOfFile(folder.Path("unrelated.bin")), {Mark(3, 4, "other")});
+  apptest::WriteWholeFile(folder.Path("data/marks/not-json.json"), "{{{");
+
+  std::filesystem::rename(dhe::Utf8Path(original), dhe::Utf8Path(folder.Path("renamed.bin")));
+  const std::string renamed = folder.Path("renamed.bin");
+  TRestoredMarks back = LoadMarks(marks, renamed, KeyOfFile(renamed));
+  EXPECT_EQ(back.Kind, TRestoredKind::Offered);
+  EXPECT_EQ(back.OldPath, dhe::AbsoluteFileName(original));
+  EXPECT_EQ(back.Marks, std::vector<TKMark>{Mark(1, 2, "one")});
+
+  // Of two kept for the same bytes, the one saved last.
+  const std::string older = std::string(R"({"format": "dorvane-hex-editor marks", "version": 1, "path": "/elsewhere/old.bin",)") +
+                            R"("size": 5000, "fingerprint": ")" + key.Fingerprint +
+                            R"(", "saved": "2001-01-01T00:00:00Z", "marks": [{"start": 7, "end": 9, "name": "old"}]})";
+  apptest::WriteWholeFile(folder.Path("data/marks/older.json"), older);
+  back = LoadMarks(marks, renamed, KeyOfFile(renamed));
+  EXPECT_EQ(back.OldPath, dhe::AbsoluteFileName(original));
+
+  // Once the new name has marks of its own, those come back and nothing is offered.
+  SaveMarks(marks, renamed, key, {Mark(2, 3, "mine")});
+  back = LoadMarks(marks, renamed, key);
+  EXPECT_EQ(back.Kind, TRestoredKind::Restored);
+  EXPECT_EQ(back.Marks, std::vector<TKMark>{Mark(2, 3, "mine")});
+  EXPECT_TRUE(back.OldPath.empty());
+}
+
+TEST_F(MarkStore, AMissingFileOrFolder) {
+  EXPECT_THROW(KeyOfFile(folder.Path("missing.bin")), dhe::EKFileError);
+  const TMarkFileKey key{10, std::string(64, '0')};
+  EXPECT_EQ(LoadMarks(folder.Path("no such folder"), folder.Path("missing.bin"), key).Kind, TRestoredKind::None);
+  EXPECT_EQ(LoadMarks(folder.Path(""), folder.Path("missing.bin"), key).Kind, TRestoredKind::None);
+  // A folder where the marks file would go cannot be written.
+  const std::string file = File("f.bin", 10);
+  std::filesystem::create_directories(dhe::Utf8Path(MarksFileOf(marks, file)));
+  EXPECT_THROW(SaveMarks(marks, file, KeyOfFile(file), {Mark(0, 1, "x")}), dhe::EKFileError);
+}
+
+TEST_F(MarkStore, DamagedOrForeignKeptFilesCountAsNoneAndBadMarksAreDropped) {
+  const std::string file = File("target.bin", 100);
+  const TMarkFileKey key = KeyOfFile(file);
+  const std::string head = R"({"format": "dorvane-hex-editor marks", "version": 1, "path": )" +
+                           Quoted(dhe::AbsoluteFileName(file)) + R"(, "size": 100, "fingerprint": ")" +
+                           key.Fingerprint + R"(", "marks": )";
+  const std::string good = R"({"start": 1, "end": 5, "name": "good", "color": "#00FF00"})";
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t marksLeft;  // 0: nothing restored
+  } cases[] = {
+      {"empty", "", 0},
+      {"truncated", (head + "[" + good).substr(0, head.size() + 20), 0},
+      {"not JSON", "\x01\x02\xff binary", 0},
+      {"a list, not an object", "[" + good + "]", 0},
+      {"marks not a list", head + "{}}", 0},
+      {"another format", R"({"format": "something else", "marks": []})", 0},
+      {"a newer version", R"({"format": "dorvane-hex-editor marks", "version": 2, "path": "x", "size": 100, "fingerprint": "", "marks": []})", 0},
+      {"size a text", R"({"path": )" + Quoted(dhe::AbsoluteFileName(file)) + R"(, "size": "100", "fingerprint": ")" + key.Fingerprint + R"(", "marks": [)" + good + "]}", 0},
+      {"the path a number", R"({"path": 7, "size": 100, "fingerprint": ")" + key.Fingerprint + R"(", "marks": [)" + good + "]}", 0},
+      {"deeply nested", head + std::string(100000, '[') + std::string(100000, ']') + "}", 0},
+      {"good", head + "[" + good + "]}", 1},
+      {"start a text", head + "[" + good + R"(, {"start": "1", "end": 5}])" + "}", 1},
+      {"a negative start", head + "[" + good + R"(, {"start": -4, "end": 5}])" + "}", 1},
+      {"an empty range", head + "[" + good + R"(, {"start": 5, "end": 5}])" + "}", 1},
+      {"end before start", head + "[" + good + R"(, {"start": 9, "end": 3}])" + "}", 1},
+      {"a fraction", head + "[" + good + R"(, {"start": 1.5, "end": 3}])" + "}", 1},
+      {"beyond 64 bits", head + "[" + good + R"(, {"start": 1, "end": 99999999999999999999}])" + "}", 1},
+      {"2^64 - 1", head + "[" + good + R"(, {"start": 1, "end": 18446744073709551615}])" + "}", 1},
+      {"out of range as a float", head + "[" + good + R"(, {"start": 1, "end": 1e400}])" + "}", 0},
+      {"wholly past the file's end", head + "[" + good + R"(, {"start": 100, "end": 9223372036854775807}])" + "}", 1},
+      {"a colour without #", head + "[" + good + R"(, {"start": 1, "end": 3, "color": "FF0000"}])" + "}", 1},
+      {"a colour a number", head + "[" + good + R"(, {"start": 1, "end": 3, "color": 16711680}])" + "}", 1},
+      {"a name a list", head + "[" + good + R"(, {"start": 1, "end": 3, "name": ["x"]}])" + "}", 1},
+      {"a flag a text", head + "[" + good + R"(, {"start": 1, "end": 3, "flagged": "yes"}])" + "}", 1},
+      {"a mark a number", head + "[" + good + ", 42]}", 1},
+      {"an end past the file's end is cut", head + R"([{"start": 90, "end": 200}])" + "}", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(dhe::Utf8Path(marks));
+    apptest::WriteWholeFile(MarksFileOf(marks, file), c.text);
+    TRestoredMarks back;
+    ASSERT_NO_THROW(back = LoadMarks(marks, file, key));
+    EXPECT_EQ(back.Marks.size(), c.marksLeft);
+    EXPECT_EQ(back.Kind, c.marksLeft > 0 ? TRestoredKind::Restored : TRestoredKind::None);
+    for (const TKMark& m : back.Marks) {
+      EXPECT_GE(m.Start, 0);
+      EXPECT_GT(m.End, m.Start);
+      EXPECT_LE(m.End, 100);
+    }
+  }
+}
+
+TEST(MarksExport, ImportGivesBackWhatWasExported) {
+  std::vector<TKMark> marks = {
+      Mark(0, 1, R"(quoted "name" with \ backslash)", 0x000000),
+      Mark(5, 9, "Zürich ✓ 日本語 🙂", 0xFFFFFF, "line one\nline two\ttabbed\r\n"),
+      Mark(100, 4000000000000, "", 0x123456, std::string("nul \0 inside", 12)),
+      Mark(7, 8, "{\"marks\": []}", 0xABCDEF),
+  };
+  marks[2].Flagged = true;
+  const std::string text = ExportMarksJson(marks);
+  EXPECT_EQ(ImportMarksJson(text), marks);
+  EXPECT_EQ(ImportMarksJson(ExportMarksJson({})), std::vector<TKMark>{});
+  // Bytes that are not UTF-8 do not stop the export; they come back replaced.
+  const std::vector<TKMark> back = ImportMarksJson(ExportMarksJson({Mark(0, 1, "bad \xff byte")}));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Name, "bad \xEF\xBF\xBD byte");
+}
+
+TEST(MarksExport, ImportRefusesWhatIsNotAMarksFileAndSaysWhy) {
+  const struct {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"", "not JSON"},
+      {R"({"marks": [{"start": 1, "end": 2})", "not JSON"},
+      {"[]", "no object"},
+      {R"({"format": "dorvane-hex-editor marks"})", "no list of marks"},
+      {R"({"marks": {"start": 1}})", "no list of marks"},
+      {R"({"format": "bookmarks", "marks": []})", "another kind"},
+      {R"({"version": 99, "marks": []})", "version"},
+      {R"({"marks": [{"start": 1, "end": 2}, {"start": -1, "end": 2}]})", "mark 2"},
+      {R"({"marks": [{"start": 1, "end": 99999999999999999999}]})", "mark 1"},
+      {R"({"marks": [{"start": 4, "end": 2}]})", "empty or negative"},
+      {R"({"marks": [{"start": 1, "end": 2, "color": "#12345"}]})", "#RRGGBB"},
+      {R"({"marks": [{"start": 1, "end": 2, "note": 5}]})", "note"},
+      {R"({"marks": [{"end": 2}]})", "whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ImportMarksJson(c.text);
+      ADD_FAILURE() << "imported";
+    } catch (const dhe::EKError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("Not a marks file: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,470 @@
+// Patterns (text, hexadecimal digits with wildcards, regular expressions) searched over pieces
+// cut at random, against plain matchers over one flat copy of the bytes; find all, its list and
+// its slices; and the messages of malformed patterns.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/document/kfindall.h"
+#include "editor/document/kpattern.h"
+
+namespace {
+
+using dhe::TKMatch;
+using dhe::TKPattern;
+using dhe::TKPieceTable;
+
+const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+
+// A table holding text in pieces of random lengths: mostly 1 to 6 bytes, so that most matches
+// cross seams, now and then a long one, so that runs are matched in place too. Neighbouring
+// pieces lie in different stores and never join.
+TKPieceTable RandomLayout(const std::string& text, std::mt19937& rng) {
+  TKPieceTable t;
+  std::size_t at = 0;
+  for (int i = 0; at < text.size(); ++i) {
+    const std::size_t want = rng() % 8 == 0 ? 20 + rng() % 200 : 1 + rng() % 6;
+    const std::size_t n = std::min(text.size() - at, want);
+    const dhe::TKPieceList list =
+        i % 2 ? t.Append(Bytes(text) + at, std::int64_t(n))
+              : dhe::TKPieceList{{{dhe::TKOwnedStore::Copy(Bytes(text) + at, std::int64_t(n)), 0, std::int64_t(n)}},
+                                 std::int64_t(n)};
+    t.Reserve(list.Pieces.size() + 2);
+    t.Insert(std::int64_t(at), list);
+    at += n;
+  }
+  return t;
+}
+
+TKPieceTable OnePiece(const std::string& text) {
+  TKPieceTable t;
+  t.Assign(dhe::TKOwnedStore::Copy(Bytes(text), std::int64_t(text.size())));
+  return t;
+}
+
+std::string RandomText(std::mt19937& rng, std::size_t n, const std::string& alphabet) {
+  std::string s(n, ' ');
+  for (char& c : s) c = alphabet[rng() % alphabet.size()];
+  return s;
+}
+
+// ---- Plain matchers over one flat string ----
+
+// Whether the pattern matches at q, and how long: fixed bytes compared one by one, or PCRE2's
+// interpreter anchored at q over the whole string.
+class Reference {
+ public:
+  virtual ~Reference() = default;
+  virtual std::int64_t LengthAt(const std::string& s, std::int64_t q) const = 0;  // -1: none
+
+  TKMatch Forward(const std::string& s, std::int64_t from, std::int64_t stop) const {
+    for (std::int64_t q = std::max<std::int64_t>(from, 0); q < std::min<std::int64_t>(stop, std::int64_t(s.size())); ++q)
+      if (const std::int64_t n = LengthAt(s, q); n > 0) return {q, n};
+    return {};
+  }
+  TKMatch Backward(const std::string& s, std::int64_t from, std::int64_t stop) const {
+    for (std::int64_t q = std::min<std::int64_t>(from, std::int64_t(s.size()) - 1); q >= std::max<std::int64_t>(stop, 0); --q)
+      if (const std::int64_t n = LengthAt(s, q); n > 0) return {q, n};
+    return {};
+  }
+  std::vector<TKMatch> All(const std::string& s, std::int64_t from, std::int64_t stop) const {
+    std::vector<TKMatch> all;
+    for (TKMatch m = Forward(s, from, stop); m.Found(); m = Forward(s, m.Pos + m.Length, stop)) all.push_back(m);
+    return all;
+  }
+};
+
+class FixedReference : public Reference {
+ public:
+  FixedReference(std::string values, std::string masks) : values_(std::move(values)), masks_(std::move(masks)) {}
+  std::int64_t LengthAt(const std::string& s, std::int64_t q) const override {
+    const std::size_t n = values_.size();
+    if (std::size_t(q) + n > s.size()) return -1;
+    for (std::size_t i = 0; i < n; ++i)
+      if ((std::uint8_t(s[std::size_t(q) + i]) & std::uint8_t(masks_[i])) != std::uint8_t(values_[i])) return -1;
+    return std::int64_t(n);
+  }
+
+ private:
+  std::string values_, masks_;
+};
+
+// Text folded a to z to A to Z: both sides folded, then compared exactly.
+class FoldedReference : public Reference {
+ public:
+  explicit FoldedReference(const std::string& text) : exact_(Fold(text), std::string(text.size(), '\xFF')) {}
+  std::int64_t LengthAt(const std::string& s, std::int64_t q) const override { return exact_.LengthAt(Fold(s), q); }
+  static std::string Fold(std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+  }
+
+ private:
+  FixedReference exact_;
+};
+
+class RegexReference : public Reference {
+ public:
+  RegexReference(const std::string& expression, bool caseSensitive) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
+                          caseSensitive ? 0 : PCRE2_CASELESS, &error, &offset, nullptr);
+    data_ = code_ ? pcre2_match_data_create_from_pattern(code_, nullptr) : nullptr;
+  }
+  ~RegexReference() override {
+    pcre2_match_data_free(data_);
+    pcre2_code_free(code_);
+  }
+  RegexReference(const RegexReference&) = delete;
+  RegexReference& operator=(const RegexReference&) = delete;
+  std::int64_t LengthAt(const std::string& s, std::int64_t q) const override {
+    const int rc = pcre2_match(code_, Bytes(s), s.size(), PCRE2_SIZE(q), PCRE2_ANCHORED | PCRE2_NOTEMPTY, data_, nullptr);
+    if (rc < 0) return -1;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_);
+    return std::int64_t(ov[1] - ov[0]);
+  }
+
+ private:
+  pcre2_code* code_ = nullptr;
+  pcre2_match_data* data_ = nullptr;
+};
+
+struct Collect : dhe::TKMatchSink {
+  void Take(const TKMatch* m, std::size_t n) override { all.insert(all.end(), m, m + n); }
+  std::vector<TKMatch> all;
+};
+
+// ---- Every kind against its plain matcher ----
+
+struct Case {
+  const char* name;
+  std::function<TKPattern()> make;
+  std::function<std::unique_ptr<Reference>()> reference;
+  std::string alphabet;
+};
+
+std::vector<Case> Cases() {
+  const auto text = [](std::string t, bool exact) {
+    return [t, exact] { return TKPattern::Text(t, exact); };
+  };
+  const auto hex = [](std::string t) { return [t] { return TKPattern::Hex(t); }; };
+  const auto fixed = [](std::string values, std::string masks) {
+    return [values, masks]() -> std::unique_ptr<Reference> { return std::make_unique<FixedReference>(values, masks); };
+  };
+  const auto regex = [](std::string e, bool exact = true) { return [e, exact] { return TKPattern::Regex(e, exact); }; };
+  const auto pcre = [](std::string e, bool exact = true) {
+    return [e, exact]() -> std::unique_ptr<Reference> { return std::make_unique<RegexReference>(e, exact); };
+  };
+  const std::string ab = "abAB", bytes = std::string("ab\n\0\xFF", 5), words = "ab b\nA";
+  const std::string full(6, '\xFF');
+  return {
+      {"text exact", text("aBa", true), fixed("aBa", "\xFF\xFF\xFF"), ab},
+      {"text folded", text("aBa", false),
+       []() -> std::unique_ptr<Reference> { return std::make_unique<FoldedReference>("aBa"); }, ab},
+      {"text with zero bytes", text(std::string("\0\xFF\0", 3), true),
+       fixed(std::string("\0\xFF\0", 3), "\xFF\xFF\xFF"), bytes},
+      {"plain hex", hex("61 62 0a"), fixed("ab\n", "\xFF\xFF\xFF"), bytes},
+      {"whole-byte wildcards", hex("61 ?? ?? 62"), fixed(std::string("a\0\0b", 4), std::string("\xFF\0\0\xFF", 4)), bytes},
+      {"high half known", hex("6? 62"), fixed("`b", "\xF0\xFF"), ab},
+      {"low half known", hex("?1 ?2"), fixed("\x01\x02", "\x0F\x0F"), ab},
+      {"nothing known", hex("?? ??"), fixed(std::string("\0\0", 2), std::string("\0\0", 2)), ab},
+      {"a header with a gap", hex("4D 5A ?? ?? 50 45"),
+       fixed(std::string("MZ\0\0PE", 6), std::string("\xFF\xFF\0\0\xFF\xFF", 6)), "MZPEab"},
+      {"literal", regex("aba"), pcre("aba"), ab},
+      {"literal folded", regex("aBa", false), pcre("aBa", false), ab},
+      {"class run", regex("a[b\\n]+a"), pcre("a[b\\n]+a"), bytes},
+      {"alternation", regex("ab|ba|\\xFF\\x00"), pcre("ab|ba|\\xFF\\x00"), bytes},
+      {"zero bytes", regex("\\x00+"), pcre("\\x00+"), bytes},
+      {"any byte but a line feed", regex("a.{2}b"), pcre("a.{2}b"), bytes},
+      {"any byte", regex("(?s)a.{3,9}b"), pcre("(?s)a.{3,9}b"), bytes},
+      {"lazy", regex("a.*?b"), pcre("a.*?b"), bytes},
+      {"greedy to the last", regex("a[^\\n]*b"), pcre("a[^\\n]*b"), bytes},
+      {"may match nothing", regex("a*"), pcre("a*"), bytes},
+      {"may match nothing, then more", regex("b?a?"), pcre("b?a?"), bytes},
+      {"start of the data", regex("^a+"), pcre("^a+"), bytes},
+      {"\\A", regex("\\Aab"), pcre("\\Aab"), ab},
+      {"end of the data", regex("b$"), pcre("b$"), bytes},
+      {"\\z and \\Z", regex("a\\z|b\\Z"), pcre("a\\z|b\\Z"), bytes},
+      {"line starts", regex("(?m)^b+"), pcre("(?m)^b+"), bytes},
+      {"line ends", regex("(?m)a$"), pcre("(?m)a$"), bytes},
+      {"lookbehind", regex("(?<=b\\n)a+"), pcre("(?<=b\\n)a+"), bytes},
+      {"negative lookbehind", regex("(?<!a)b"), pcre("(?<!a)b"), bytes},
+      {"lookbehind in lookbehind", regex("(?<=a(?<=ba)b)a"), pcre("(?<=a(?<=ba)b)a"), "ab"},
+      {"lookahead", regex("ab(?=\\n)"), pcre("ab(?=\\n)"), bytes},
+      {"word boundaries", regex("\\bab\\b"), pcre("\\bab\\b"), words},
+      {"word boundaries folded", regex("\\bAB?\\B", false), pcre("\\bAB?\\B", false), words},
+      {"high bytes", regex("[\\x80-\\xFF]{2}"), pcre("[\\x80-\\xFF]{2}"), bytes},
+  };
+}
+
+TEST(Pattern, AgreesWithAPlainMatcherOverRandomPieces) {
+  std::mt19937 rng(11);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const TKPattern pattern = c.make();
+    const std::unique_ptr<Reference> ref = c.reference();
+    for (int round = 0; round < 12; ++round) {
+      const std::string text = RandomText(rng, 100 + rng() % 400, c.alphabet);
+      const TKPieceTable t = round == 0 ? OnePiece(text) : RandomLayout(text, rng);
+      const std::int64_t size = std::int64_t(text.size());
+      for (int probe = 0; probe < 8; ++probe) {
+        std::int64_t a = rng() % (size + 1), b = rng() % (size + 1);
+        if (probe == 0) a = 0, b = size;
+        const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
+        ASSERT_EQ(pattern.FindForward(t, lo, hi), ref->Forward(text, lo, hi)) << "round " << round << " " << lo << ".." << hi;
+        ASSERT_EQ(pattern.FindBackward(t, hi, lo), ref->Backward(text, hi, lo)) << "round " << round << " " << hi << ".." << lo;
+        Collect all;
+        const std::int64_t next = pattern.FindAll(t, lo, hi, all);
+        const std::vector<TKMatch> expected = ref->All(text, lo, hi);
+        ASSERT_EQ(all.all, expected) << "round " << round << " " << lo << ".." << hi;
+        EXPECT_EQ(next, expected.empty() ? hi : std::max(hi, expected.back().Pos + expected.back().Length));
+      }
+    }
+  }
+}
+
+TEST(Pattern, FixedLengths) {
+  EXPECT_EQ(TKPattern::Text("abc", false).FixedLength(), 3);
+  EXPECT_EQ(TKPattern::Hex("4D 5A ?? ?? 50 45").FixedLength(), 6);
+  EXPECT_EQ(TKPattern::Hex("ABC").FixedLength(), 2);  // AB C0
+  EXPECT_EQ(TKPattern::Regex("abc", true).FixedLength(), -1);
+}
+
+// Hex digits group as DigitsToBytes groups them, a "?" standing for any half.
+TEST(Pattern, HexDigitsGroupIntoBytes) {
+  struct Row {
+    std::string digits, data;
+    std::int64_t at;
+  };
+  const Row rows[] = {
+      {"A", "x\x0A", 1},             // one digit is the byte's value
+      {"?", "\xF1\x01", 1},          // so a lone ? is 0 to F
+      {"ABC", "\xAB\xCF\xAB\xC0", 2},  // an odd last digit is a high half over 0
+      {"AB ?", "\xAB\x01\xAB\xF0", 2},
+      {"4\t1 4 2", "xAB", 1},         // blanks and tabs anywhere
+      {"4?", "0A", 1},
+      {"?a", "AJz", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.digits);
+    EXPECT_EQ(TKPattern::Hex(r.digits).FindForward(OnePiece(r.data), 0, std::int64_t(r.data.size())).Pos, r.at);
+  }
+}
+
+// Patterns whose results a plain matcher built on the same library would share if it were wrong.
+TEST(Pattern, RegexSemanticsOverPieces) {
+  struct Row {
+    std::string expression, data;
+    std::vector<TKMatch> all;
+  };
+  const Row rows[] = {
+      {"^ab", "abab", {{0, 2}}},
+      {"ab$", "abab\nab", {{5, 2}}},
+      {"ab$", "abab\n", {{2, 2}}},          // before a last line feed
+      {"(?m)^ab", "ab\nab", {{0, 2}, {3, 2}}},
+      {"x*", "axxbx", {{1, 2}, {4, 1}}},  // no empty matches
+      {"\\x00\\xFF", std::string("a\0\xFF\0\xFF", 5), {{1, 2}, {3, 2}}},
+      {"(?<=a)b", "abbab", {{1, 1}, {4, 1}}},
+      {"[[:digit:]]+", "a12b3", {{1, 2}, {4, 1}}},
+      {"(?i)Ab", "ab AB aB", {{0, 2}, {3, 2}, {6, 2}}},
+  };
+  std::mt19937 rng(3);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.expression);
+    const TKPattern p = TKPattern::Regex(r.expression, true);
+    for (int layout = 0; layout < 20; ++layout) {
+      const TKPieceTable t = RandomLayout(r.data, rng);
+      Collect all;
+      p.FindAll(t, 0, t.Size(), all);
+      ASSERT_EQ(all.all, r.all);
+    }
+  }
+}
+
+TEST(Pattern, MalformedPatternsSayWhatAndWhere) {
+  struct Row {
+    const char* name;
+    std::function<TKPattern()> make;
+    std::string message;
+    std::int64_t position;
+  };
+  const Row rows[] = {
+      {"a letter past F", [] { return TKPattern::Hex("4D 5G"); }, "Not a hexadecimal digit at position 4: \"G\"", 4},
+      {"a sign", [] { return TKPattern::Hex("4D-5A"); }, "Not a hexadecimal digit at position 2: \"-\"", 2},
+      {"a character of two bytes", [] { return TKPattern::Hex("4\xC3\xA9"); },
+       "Not a hexadecimal digit at position 1: \"\xC3\xA9\"", 1},
+      {"no digits", [] { return TKPattern::Hex(" \t "); }, "Nothing to find", 0},
+      {"no text", [] { return TKPattern::Text("", true); }, "Nothing to find", 0},
+      {"no expression", [] { return TKPattern::Regex("", true); }, "Nothing to find", 0},
+      {"open parenthesis", [] { return TKPattern::Regex("ab(c", true); },
+       "Regular expression error at position 4: missing closing parenthesis", 4},
+      {"quantifier out of order", [] { return TKPattern::Regex("a{3,2}", true); },
+       "Regular expression error at position 5: numbers out of order in {} quantifier", 5},
+      {"range out of order", [] { return TKPattern::Regex("[z-a]", true); },
+       "Regular expression error at position 3: range out of order in character class", 3},
+      {"nothing to repeat", [] { return TKPattern::Regex("*a", false); },
+       "Regular expression error at position 0: quantifier does not follow a repeatable item", 0},
+      {"UTF refused", [] { return TKPattern::Regex("(*UTF)a", true); },
+       "Regular expression error at position 6: using UTF is disabled by the application", 6},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    try {
+      r.make();
+      ADD_FAILURE() << "no error";
+    } catch (const dhe::EKPatternError& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+      EXPECT_EQ(e.Position(), r.position);
+    }
+  }
+}
+
+// A match may be as long as the gathered bytes allow: far across pieces it is found whole; past
+// the bound it is not, and nothing worse happens.
+TEST(Pattern, LongRegexMatchesAcrossPieces) {
+  std::mt19937 rng(5);
+  const std::string inside = "xa" + std::string(300000, 'y') + "bz";
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += RandomText(rng, 2000, "yz");
+  text.insert(5000, inside);
+  TKPieceTable t;
+  // Pieces of 1 KiB: the match crosses hundreds of seams.
+  for (std::size_t at = 0; at < text.size(); at += 1024) {
+    const std::size_t n = std::min<std::size_t>(1024, text.size() - at);
+    const dhe::TKPieceList list = t.Append(Bytes(text) + at, std::int64_t(n));
+    t.Reserve(list.Pieces.size() + 2);
+    t.Insert(std::int64_t(at), list);
+  }
+  const TKPattern p = TKPattern::Regex("ay+b", true);
+  EXPECT_EQ(p.FindForward(t, 0, t.Size()), (TKMatch{5001, 300002}));
+  EXPECT_EQ(p.FindBackward(t, t.Size(), 0), (TKMatch{5001, 300002}));
+
+  const std::string tooLong = "a" + std::string(std::size_t(3) << 20, 'y') + "b";
+  const TKPieceTable u = RandomLayout(std::string(100, 'z') + tooLong, rng);
+  EXPECT_FALSE(p.FindForward(u, 0, u.Size()).Found());
+  // The scan goes on after the long match's start: a match inside it is found.
+  EXPECT_EQ(TKPattern::Regex("a|yb", true).FindForward(u, 101, u.Size()).Pos, u.Size() - 2);
+}
+
+// ---- Find all ----
+
+TEST(FindAll, SlicesOfAnySizeFindWhatOneScanFinds) {
+  std::mt19937 rng(17);
+  const std::string bytes = std::string("ab\n\0\xFF", 5);
+  for (const char* expression : {"a[^\\n]*b", "b|a\\n", "(?<=\\n)a+|\\x00"}) {
+    SCOPED_TRACE(expression);
+    const TKPattern p = TKPattern::Regex(expression, true);
+    const std::string text = RandomText(rng, 3000, bytes);
+    const TKPieceTable t = RandomLayout(text, rng);
+    dhe::TKMatchList whole, sliced;
+    p.FindAll(t, 0, t.Size(), whole);
+    for (std::int64_t at = 0; at < t.Size();) at = dhe::FindAllSlice(t, p, at, std::min(t.Size(), at + 1 + std::int64_t(rng() % 64)), sliced);
+    ASSERT_EQ(sliced.Count(), whole.Count());
+    for (std::int64_t i = 0; i < whole.Kept(); ++i) ASSERT_EQ(sliced.At(i), whole.At(i));
+  }
+}
+
+TEST(FindAll, TheListCountsPastItsCapAndKeepsTheFirst) {
+  const TKPieceTable t = OnePiece("aaaaaaaaaaaaaaaaaaaa");
+  dhe::TKMatchList list;
+  list.SetCap(5);
+  EXPECT_EQ(dhe::FindAllSlice(t, TKPattern::Text("a", true), 0, t.Size(), list), t.Size());
+  EXPECT_EQ(list.Count(), 20);
+  EXPECT_EQ(list.Kept(), 5);
+  EXPECT_TRUE(list.Capped());
+  for (std::int64_t i = 0; i < 5; ++i) EXPECT_EQ(list.At(i), (TKMatch{i, 1}));
+  list.Clear();
+  list.SetCap(dhe::TKMatchList::kDefaultCap);
+  dhe::FindAllSlice(t, TKPattern::Text("aaa", true), 0, t.Size(), list);
+  EXPECT_EQ(list.Count(), 6);
+  EXPECT_FALSE(list.Capped());
+}
+
+// Blocks fill and lengths that begin to differ after many equal ones are kept right.
+TEST(FindAll, TheListKeepsLengthsOnceTheyDiffer) {
+  dhe::TKMatchList list;
+  const std::int64_t n = 70000;
+  for (std::int64_t i = 0; i < n; ++i) list.Add({i * 10, 3});
+  list.Add({n * 10, 5});
+  list.Add({n * 10 + 6, std::int64_t(5) << 30});  // longer than 32 bits hold
+  list.Add({n * 20, 1});
+  ASSERT_EQ(list.Kept(), n + 3);
+  EXPECT_EQ(list.At(0), (TKMatch{0, 3}));
+  EXPECT_EQ(list.At(n - 1), (TKMatch{(n - 1) * 10, 3}));
+  EXPECT_EQ(list.At(n), (TKMatch{n * 10, 5}));
+  EXPECT_EQ(list.At(n + 1), (TKMatch{n * 10 + 6, std::int64_t(5) << 30}));
+  EXPECT_EQ(list.At(n + 2), (TKMatch{n * 20, 1}));
+}
+
+TEST(FindAll, OverlappingPicksTheMatchesInView) {
+  dhe::TKMatchList list;
+  for (TKMatch m : {TKMatch{2, 3}, TKMatch{5, 1}, TKMatch{10, 4}, TKMatch{20, 2}}) list.Add(m);
+  struct Row {
+    std::int64_t from, to, first, last;
+  };
+  const Row rows[] = {
+      {0, 2, 0, 0},    // before the first
+      {0, 3, 0, 1},    // its first byte
+      {4, 5, 0, 1},    // its last byte
+      {5, 10, 1, 2},   // touching the third is not overlapping it
+      {6, 10, 2, 2},   // a gap
+      {13, 21, 2, 4},
+      {22, 99, 4, 4},  // after the last
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.from) + ".." + std::to_string(r.to));
+    EXPECT_EQ(list.Overlapping(r.from, r.to), std::make_pair(r.first, r.last));
+  }
+}
+
+// Stopping through progress keeps the matches found before, for each kind.
+TEST(FindAll, CancelledScansKeepWhatTheyFound) {
+  std::string text(std::size_t(40) << 20, 'z');
+  const std::int64_t window = std::int64_t(16) << 20;
+  const std::vector<std::int64_t> at = {100, window - 1, window + 5, 2 * window + 7};
+  for (std::int64_t q : at) text.replace(std::size_t(q), 2, "MZ");
+  const TKPieceTable t = OnePiece(text);
+  for (const TKPattern& p : {TKPattern::Text("mz", false), TKPattern::Hex("4D ?A"), TKPattern::Regex("M[Z]", true)}) {
+    dhe::TKMatchList list;
+    int told = 0;
+    EXPECT_EQ(dhe::FindAllSlice(t, p, 0, t.Size(), list, [&told](std::int64_t) { return ++told < 2; }),
+              dhe::kScanCancelled);
+    // The first two windows were scanned; the match across their border is among them.
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.At(1), (TKMatch{window - 1, 2}));
+    EXPECT_EQ(p.FindForward(t, window + 6, t.Size(), [](std::int64_t) { return false; }).Pos, dhe::kScanCancelled);
+    EXPECT_EQ(p.FindBackward(t, 2 * window + 6, 0, [](std::int64_t) { return false; }).Pos, dhe::kScanCancelled);
+  }
+}
+
+// Copies share the compiled expression and search at the same time.
+TEST(FindAll, CopiesSearchAtTheSameTime) {
+  std::mt19937 rng(23);
+  const std::string text = RandomText(rng, 200000, "ab\n");
+  const TKPieceTable t = RandomLayout(text, rng);
+  const TKPattern p = TKPattern::Regex("(?<=\\n)a+b", true);
+  dhe::TKMatchList alone;
+  p.FindAll(t, 0, t.Size(), alone);
+  ASSERT_GT(alone.Count(), 100);
+  std::vector<dhe::TKMatchList> lists(4);
+  std::vector<std::thread> threads;
+  for (dhe::TKMatchList& list : lists) threads.emplace_back([&t, &list, copy = p] { copy.FindAll(t, 0, t.Size(), list); });
+  for (std::thread& th : threads) th.join();
+  for (const dhe::TKMatchList& list : lists) {
+    ASSERT_EQ(list.Count(), alone.Count());
+    EXPECT_EQ(list.At(list.Kept() - 1), alone.At(alone.Kept() - 1));
+  }
+}
+
+}  // namespace
