@@ -174,6 +174,11 @@ TMarksPanel::TMarksPanel(QWidget* parent) : QFrame(parent) {
   connect(ImportButton, &QPushButton::clicked, this, [this] {
     if (OnImport) OnImport();
   });
+  connect(Table->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+    if (!naming_) return;
+    naming_ = false;
+    if (OnNamed) OnNamed();
+  });
   connect(Table, &QTableView::clicked, this, [this](const QModelIndex& index) {
     if (OnPick && index.isValid()) OnPick(model_->Marks()[std::size_t(index.row())]);
   });
@@ -209,6 +214,7 @@ void TMarksPanel::EditName(std::uint64_t id) {
   Table->scrollTo(index);
   Table->setFocus(Qt::OtherFocusReason);
   Table->edit(index);
+  naming_ = true;
 }
 
 void TMarksPanel::SetColorOfCurrent(std::uint32_t rgb) {
@@ -251,6 +257,7 @@ void TMarksPanel::DocumentChanged(const dhe::TKByteChange&, const dhe::TKHexDocu
 }
 
 void TMarksPanel::MarksChanged() {
+  if (OnMarksChanged) OnMarksChanged();
   if (isVisible())
     refresh_->start();
   else

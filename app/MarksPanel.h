@@ -56,6 +56,10 @@ class TMarksPanel : public QFrame, private dhe::TKHexDocumentListener {
   // The export and import buttons: the window asks for the file.
   std::function<void()> OnExport;
   std::function<void()> OnImport;
+  // The name EditName asked for is typed (or given up): the keys may go back to the bytes.
+  std::function<void()> OnNamed;
+  // A mark of the document shown was added, changed or removed.
+  std::function<void()> OnMarksChanged;
 
   QLabel* Summary = nullptr;
   QPushButton* ColorButton = nullptr;
@@ -78,6 +82,7 @@ class TMarksPanel : public QFrame, private dhe::TKHexDocumentListener {
   std::shared_ptr<dhe::TKHexDocument> document_;
   TMarkTableModel* model_ = nullptr;
   QTimer* refresh_ = nullptr;
+  bool naming_ = false;  // EditName's editor is open
 };
 
 }  // namespace app

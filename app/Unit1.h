@@ -197,6 +197,7 @@ class TForm1 : public QMainWindow {
   QTabWidget* ToolPanels = nullptr;  // the lists: matches and marks
   TFindAllPanel* FindAllPanel = nullptr;
   TMarksPanel* MarksPanel = nullptr;
+  QTimer* MarksKeeper = nullptr;  // keeps the marks a moment after they changed
   QStatusBar* StatusBar1 = nullptr;
   TStatusLine* StatusLine = nullptr;
   TTemplatePanel* TemplatePanel = nullptr;

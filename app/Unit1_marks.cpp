@@ -3,6 +3,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include "app/DocumentView.h"
 #include "app/FindAllPanel.h"
@@ -50,6 +51,17 @@ void TForm1::CreateMarksPanel() {
   };
   MarksPanel->OnExport = [this] { ExportMarks(); };
   MarksPanel->OnImport = [this] { ImportMarks(); };
+  // Marks are kept a moment after they change, not only when the tab closes: a program that
+  // is killed or a machine that goes down keeps them too.
+  MarksKeeper = new QTimer(this);
+  MarksKeeper->setSingleShot(true);
+  MarksKeeper->setInterval(1000);
+  connect(MarksKeeper, &QTimer::timeout, this, [this] {
+    for (const auto& document : documents_) KeepMarksQuietly(*document);
+  });
+  MarksPanel->OnMarksChanged = [this] { MarksKeeper->start(); };
+  // After Ctrl+B and the name, the keys go back to the bytes.
+  MarksPanel->OnNamed = [this] { FocusActiveEditor(); };
 }
 
 void TForm1::MarkSelection() {

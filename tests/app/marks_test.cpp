@@ -47,8 +47,14 @@ TEST_F(MarksTest, AMarkIsMadeByKeysTintedNamedOnHoverAndBackInTheNextRun) {
   EXPECT_EQ(Marks()[0].Start, 0x20);
   EXPECT_EQ(Marks()[0].End, 0x24);
   EXPECT_EQ(Marks()[0].Name, "Header");
+  EXPECT_EQ(QApplication::focusWidget(), Host()) << "the keys go back to the bytes";
   EXPECT_TRUE(Form().MarksPanel->isVisible());
   EXPECT_EQ(Form().MarksPanel->Summary->text().toStdString(), "1 mark");
+  // Kept a moment later without a close: a killed program loses none.
+  ASSERT_TRUE(Form().MarksKeeper->isActive());
+  const auto kept = [this] { return std::filesystem::exists(MarksFolder()) && !std::filesystem::is_empty(MarksFolder()); };
+  EXPECT_FALSE(kept());
+  QTRY_VERIFY_WITH_TIMEOUT(kept(), 5000);
 
   // Tinted in its own colour, named under the pointer.
   std::vector<dhe::TKTint> tints;
