@@ -155,8 +155,15 @@ std::string RowText(TInspectorRow row, const std::uint8_t* b, std::size_t availa
     case R::Utf8: return Utf8Row(b, available, pastEnd);
     case R::Utf16LE: return Utf16Row(b, available, false, pastEnd);
     case R::Utf16BE: return Utf16Row(b, available, true, pastEnd);
-    case R::DosDate: return DosDateText(std::uint16_t(u));
-    case R::DosTime: return DosTimeText(std::uint16_t(u));
+    // Random bytes are rarely a date: a month, day or hour that no clock shows says so.
+    case R::DosDate: {
+      const unsigned month = (u >> 5) & 15, day = u & 31;
+      return month >= 1 && month <= 12 && day >= 1 ? DosDateText(std::uint16_t(u)) : "invalid";
+    }
+    case R::DosTime: {
+      const unsigned hours = (u >> 11) & 31, minutes = (u >> 5) & 63, halfSeconds = u & 31;
+      return hours < 24 && minutes < 60 && halfSeconds < 30 ? DosTimeText(std::uint16_t(u)) : "invalid";
+    }
     case R::Unix32: return UnixTimeText(SignExtended(u, 4));
     case R::Unix64: return UnixTimeText(std::int64_t(u));
     case R::FileTime: return FileTimeText(u);

@@ -65,6 +65,12 @@ TEST(ValueInspector, FloatsTimesAndCharacters) {
       {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8), "Unix time 64", "out of range"},
       {std::string("\x5D\x58", 2), "DOS date", "2024-02-29"},
       {std::string("\xBD\x6D", 2), "DOS time", "13:45:58"},
+      {std::string("\xF3\x4B", 2), "DOS date", "invalid"},  // month 15
+      {std::string("\x40\x58", 2), "DOS date", "invalid"},  // day 0
+      {std::string("\x00\xC0", 2), "DOS time", "invalid"},  // hour 24
+      {std::string("\x80\x07", 2), "DOS time", "invalid"},  // minute 60
+      {std::string("\x1E\x00", 2), "DOS time", "invalid"},  // 60 seconds
+      {std::string("\x1D\x00", 2), "DOS time", "00:00:58"},
       {"\xC3\xA9", "UTF-8", "U+00E9 \xC3\xA9"},
       {"\xF0\x9F\x98\x80", "UTF-8", "U+1F600 \xF0\x9F\x98\x80"},
       {"\xE0\x80\x80", "UTF-8", "invalid"},  // overlong
