@@ -33,6 +33,8 @@ class SessionTest : public AppTest {
 TEST_F(SessionTest, RecentFilesSitUnderTheOpenButtonNewestFirstWithMissingOnesMarked) {
   const std::string a = MakeFile("a.bin", "A"), b = MakeFile("b&c.bin", "B"), gone = MakeFile("gone.bin", "G");
   StartShown({a, gone, b});
+  // The list keeps full names as the system writes them (on Windows with '\\').
+  const std::string fullA = dhe::AbsoluteFileName(a), fullGone = dhe::AbsoluteFileName(gone);
   Form().CloseTab(2);
   Form().CloseTab(1);
   Form().CloseTab(0);
@@ -40,23 +42,23 @@ TEST_F(SessionTest, RecentFilesSitUnderTheOpenButtonNewestFirstWithMissingOnesMa
 
   QTest::keyClick(&Form(), Qt::Key_E, Qt::ControlModifier);  // the menu opens at the button
   ASSERT_TRUE(Form().OpenMenu->isVisible());
-  std::string shownB = b;
+  std::string shownB = dhe::AbsoluteFileName(b);
   shownB.insert(shownB.find('&'), "&");  // a menu shows '&' doubled
-  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"&1 " + shownB, "&2 " + gone + "  (missing)", "&3 " + a,
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"&1 " + shownB, "&2 " + fullGone + "  (missing)", "&3 " + fullA,
                                                        "Clear recent files", "Reopen last session at start"}));
   Form().OpenMenu->hide();
 
   Act([&] { Form().OpenMenu->actions().at(1)->trigger(); });  // the missing one: told, no box
   EXPECT_EQ(Form().PC->count(), 0);
-  EXPECT_EQ(Notice(), "Missing: " + gone);
+  EXPECT_EQ(Notice(), "Missing: " + fullGone);
   Act([&] { Form().OpenMenu->actions().at(2)->trigger(); });
-  EXPECT_EQ(FileNames(), std::vector<std::string>{a});
+  EXPECT_EQ(FileNames(), std::vector<std::string>{fullA});
   EXPECT_TRUE(modal.Errors.empty());
 
   // Kept for the next run, and cleared on request.
   Stop();
   Start();
-  EXPECT_EQ(Form().Settings().RecentFiles.front(), a);
+  EXPECT_EQ(Form().Settings().RecentFiles.front(), fullA);
   Act([&] { Form().OpenMenu->popup({}); });
   Act([&] { Form().findChild<QAction*>(QStringLiteral("ClearRecentFiles"))->trigger(); });
   EXPECT_TRUE(app::LoadUserSettings(SettingsFile()).RecentFiles.empty());
