@@ -37,9 +37,14 @@ void TFindAllRun::DocumentChanged(const dhe::TKByteChange&, const dhe::TKHexDocu
 }
 
 std::string GroupThousands(std::int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (std::ptrdiff_t i = std::ptrdiff_t(digits.size()) - 3; i > 0; i -= 3) digits.insert(std::size_t(i), ",");
-  return value < 0 ? "-" + digits : digits;
+  const std::string digits = std::to_string(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  std::string grouped(digits, 0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 namespace {
@@ -76,7 +81,8 @@ TMatchContext MatchContext(const dhe::TKHexDocument& document, dhe::TKMatch matc
   const std::int64_t start = std::clamp<std::int64_t>(match.Pos, 0, size);
   const std::int64_t end = std::clamp<std::int64_t>(match.Pos + std::min(match.Length, shown), start, size);
   const std::int64_t from = std::max<std::int64_t>(start - around, 0);
-  const std::int64_t to = std::min(end + around, size);
+  // After a match cut short, its own next bytes would pass for the bytes after it.
+  const std::int64_t to = match.Length > shown ? end : std::min(end + around, size);
   const std::string bytes = document.ReadString(from, to);
   TMatchContext c;
   for (std::int64_t i = from; i < to; ++i) {

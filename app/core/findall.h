@@ -61,7 +61,8 @@ std::string GroupThousands(std::int64_t value);
 std::string FindAllSummary(const TFindAllRun& run);
 
 // A match with a few bytes either side, as hexadecimal digits and as text, the match itself
-// between brackets: "41 42 [4D 5A] 43", "AB[MZ]C". At most shown bytes of the match appear.
+// between brackets: "41 42 [4D 5A] 43", "AB[MZ]C". At most shown bytes of the match appear; a
+// match cut short ends in "..." with nothing after it.
 struct TMatchContext {
   std::string Hex;
   std::string Text;

@@ -12,12 +12,11 @@ namespace dhe {
 namespace {
 
 // A chunk that grows past this splits in two halves; one that falls below the smaller size
-// joins a neighbour where both fit. Small chunks keep the marks looked at near a change few;
-// the offsets of all of them move in one tight loop.
-constexpr std::size_t kSplitAbove = 64;
-constexpr std::size_t kJoinBelow = 16;
+// joins a neighbour where both fit. Small chunks keep the marks looked at near a change few.
+constexpr std::size_t kSplitAbove = 32;
+constexpr std::size_t kJoinBelow = 8;
 // Assign fills chunks this full, leaving room to grow.
-constexpr std::size_t kFill = 32;
+constexpr std::size_t kFill = 16;
 
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::min();
 
@@ -33,17 +32,17 @@ TKMark TKMarkSet::Make(const TSpan& span, std::int64_t offset) const {
 void TKMarkSet::MoveFrom(std::size_t first, std::int64_t by) noexcept {
   // The rest of its own block one by one, every later block as a whole.
   const std::size_t block = first >> kBlockShift;
-  const std::size_t blockEnd = std::min((block + 1) << kBlockShift, offsets_.size());
-  for (std::size_t i = first; i < blockEnd; ++i) offsets_[i] += by;
+  const std::size_t blockEnd = std::min((block + 1) << kBlockShift, places_.size());
+  for (std::size_t i = first; i < blockEnd; ++i) places_[i].Offset += by;
   for (std::size_t b = block + 1; b < blocks_.size(); ++b) blocks_[b] += by;
 }
 
 void TKMarkSet::Flatten() noexcept {
-  for (std::size_t i = 0; i < offsets_.size(); ++i) offsets_[i] += blocks_[i >> kBlockShift];
+  for (std::size_t i = 0; i < places_.size(); ++i) places_[i].Offset += blocks_[i >> kBlockShift];
   std::fill(blocks_.begin(), blocks_.end(), 0);
 }
 
-void TKMarkSet::Reblock() { blocks_.resize((offsets_.size() + kBlock - 1) >> kBlockShift, 0); }
+void TKMarkSet::Reblock() { blocks_.resize((places_.size() + kBlock - 1) >> kBlockShift, 0); }
 
 std::size_t TKMarkSet::FirstChunkFrom(std::int64_t position) const {
   // Halving without branches: which half it goes on in cannot be foreseen.
@@ -51,10 +50,10 @@ std::size_t TKMarkSet::FirstChunkFrom(std::int64_t position) const {
   while (n > 1) {
     const std::size_t half = n / 2;
     const std::size_t probe = low + half - 1;
-    low = chunks_[probe].First + Offset(probe) < position ? low + half : low;
+    low = places_[probe].First + Offset(probe) < position ? low + half : low;
     n -= half;
   }
-  return n == 1 && chunks_[low].First + Offset(low) < position ? low + 1 : low;
+  return n == 1 && places_[low].First + Offset(low) < position ? low + 1 : low;
 }
 
 template <class Visit>
@@ -67,10 +66,10 @@ template <class Visit>
 void TKMarkSet::ForEachBefore(std::size_t last, std::int64_t from, std::int64_t to, bool strict, Visit&& visit) const {
   // Back from the last, as far as any mark reaches the range, and inside those whose own marks do.
   const auto reaches = [from, strict](std::int64_t end) { return strict ? end > from : end >= from; };
-  for (std::size_t i = last; i-- > 0 && reaches(chunks_[i].Reach + Offset(i));) {
+  for (std::size_t i = last; i-- > 0 && reaches(places_[i].Reach + Offset(i));) {
     const TChunk& c = chunks_[i];
     const std::int64_t offset = Offset(i);
-    if (!reaches(c.MaxEnd + offset)) continue;
+    if (!reaches(places_[i].MaxEnd + offset)) continue;
     for (const TSpan& s : c.Spans) {
       const std::int64_t start = s.Start + offset, end = s.End + offset;
       if (strict ? start >= to : start > to) break;
@@ -107,7 +106,7 @@ std::optional<TKMark> TKMarkSet::Find(std::uint64_t id) const {
 }
 
 bool TKMarkSet::Consistent() const {
-  if (offsets_.size() != chunks_.size() || blocks_.size() != (chunks_.size() + kBlock - 1) / kBlock) return false;
+  if (places_.size() != chunks_.size() || blocks_.size() != (chunks_.size() + kBlock - 1) / kBlock) return false;
   std::unordered_set<std::uint64_t> seen;
   std::int64_t previous = kNoEnd, reach = kNoEnd;
   for (std::size_t i = 0; i < chunks_.size(); ++i) {
@@ -123,42 +122,50 @@ bool TKMarkSet::Consistent() const {
       maxEnd = std::max(maxEnd, s.End);
     }
     reach = std::max(reach, maxEnd + offset);
-    if (maxEnd != c.MaxEnd || c.First != c.Spans.front().Start || c.Reach + offset < reach) return false;
+    const TPlace& place = places_[i];
+    if (maxEnd != place.MaxEnd || place.First != c.Spans.front().Start || place.Reach + offset < reach) return false;
   }
   return seen.size() == info_.size();
 }
 
 // ---- The chunks ----
 
-void TKMarkSet::Recount(TChunk& chunk) noexcept {
-  chunk.MaxEnd = kNoEnd;
-  for (const TSpan& s : chunk.Spans) chunk.MaxEnd = std::max(chunk.MaxEnd, s.End);
-  if (!chunk.Spans.empty()) chunk.First = chunk.Spans.front().Start;
+std::int64_t TKMarkSet::MaxEndOf(const TChunk& chunk) noexcept {
+  std::int64_t maxEnd = kNoEnd;
+  for (const TSpan& s : chunk.Spans) maxEnd = std::max(maxEnd, s.End);
+  return maxEnd;
+}
+
+void TKMarkSet::Recount(std::size_t chunk) noexcept {
+  const TChunk& c = chunks_[chunk];
+  places_[chunk].MaxEnd = MaxEndOf(c);
+  if (!c.Spans.empty()) places_[chunk].First = c.Spans.front().Start;
 }
 
 void TKMarkSet::RecountReach() noexcept {
   std::int64_t reach = kNoEnd;
   for (std::size_t i = 0; i < chunks_.size(); ++i) {
-    reach = std::max(reach, chunks_[i].MaxEnd + Offset(i));
-    chunks_[i].Reach = reach - Offset(i);
+    reach = std::max(reach, places_[i].MaxEnd + Offset(i));
+    places_[i].Reach = reach - Offset(i);
   }
 }
 
 void TKMarkSet::InsertChunk(std::size_t at, TChunk chunk, std::int64_t offset) {
   // Room in all first: then nothing after can fail.
   chunks_.reserve(chunks_.size() + 1);
-  offsets_.reserve(offsets_.size() + 1);
-  blocks_.reserve((offsets_.size() + kBlock) >> kBlockShift);
+  places_.reserve(places_.size() + 1);
+  blocks_.reserve((places_.size() + kBlock) >> kBlockShift);
   Flatten();
+  const TPlace place{offset, chunk.Spans.front().Start, MaxEndOf(chunk), kNoEnd};
   chunks_.insert(chunks_.begin() + std::ptrdiff_t(at), std::move(chunk));
-  offsets_.insert(offsets_.begin() + std::ptrdiff_t(at), offset);
+  places_.insert(places_.begin() + std::ptrdiff_t(at), place);
   Reblock();
 }
 
 void TKMarkSet::EraseChunk(std::size_t at) noexcept {
   Flatten();
   chunks_.erase(chunks_.begin() + std::ptrdiff_t(at));
-  offsets_.erase(offsets_.begin() + std::ptrdiff_t(at));
+  places_.erase(places_.begin() + std::ptrdiff_t(at));
   Reblock();  // fewer: no room asked for
 }
 
@@ -169,12 +176,12 @@ void TKMarkSet::DropEmptyChunks() noexcept {
     if (chunks_[i].Spans.empty()) continue;
     if (kept != i) {
       chunks_[kept] = std::move(chunks_[i]);
-      offsets_[kept] = offsets_[i];
+      places_[kept] = places_[i];
     }
     ++kept;
   }
   chunks_.erase(chunks_.begin() + std::ptrdiff_t(kept), chunks_.end());
-  offsets_.resize(kept);
+  places_.resize(kept);
   Reblock();
 }
 
@@ -182,7 +189,6 @@ void TKMarkSet::InsertSpan(std::int64_t start, std::int64_t end, std::uint64_t i
   if (chunks_.empty()) {
     TChunk first;
     first.Spans.push_back({start, end, id});
-    Recount(first);
     InsertChunk(0, std::move(first), 0);
     return;
   }
@@ -194,19 +200,18 @@ void TKMarkSet::InsertSpan(std::int64_t start, std::int64_t end, std::uint64_t i
   const auto at = std::partition_point(c.Spans.begin(), c.Spans.end(),
                                        [&span](const TSpan& s) { return s.Start <= span.Start; });
   c.Spans.insert(at, span);
-  c.MaxEnd = std::max(c.MaxEnd, span.End);
-  c.First = c.Spans.front().Start;
+  places_[k].MaxEnd = std::max(places_[k].MaxEnd, span.End);
+  places_[k].First = c.Spans.front().Start;
   if (c.Spans.size() <= kSplitAbove) return;
   // Splitting only keeps chunks small: without the memory for it, the chunk stays whole.
   try {
     TChunk tail;
     const auto mid = c.Spans.begin() + std::ptrdiff_t(c.Spans.size() / 2);
     tail.Spans.assign(mid, c.Spans.end());
-    Recount(tail);
     InsertChunk(k + 1, std::move(tail), Offset(k));
     TChunk& full = chunks_[k];
     full.Spans.erase(full.Spans.begin() + std::ptrdiff_t(full.Spans.size() / 2), full.Spans.end());
-    Recount(full);
+    Recount(k);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -229,7 +234,7 @@ void TKMarkSet::JoinSmall(std::size_t chunk) noexcept {
   }
   const std::int64_t shift = Offset(from) - Offset(into);
   for (const TSpan& s : b.Spans) a.Spans.push_back({s.Start + shift, s.End + shift, s.Id});
-  Recount(a);
+  Recount(into);
   EraseChunk(from);
 }
 
@@ -267,7 +272,7 @@ bool TKMarkSet::Update(const TKMark& mark) {
       });
       if (it == c.Spans.end()) continue;
       c.Spans.erase(it);
-      Recount(c);
+      Recount(i);
       break;
     }
     DropEmptyChunks();
@@ -285,7 +290,7 @@ bool TKMarkSet::Remove(std::uint64_t id) {
     const auto it = std::find_if(c.Spans.begin(), c.Spans.end(), [id](const TSpan& s) { return s.Id == id; });
     if (it == c.Spans.end()) continue;
     c.Spans.erase(it);
-    Recount(c);
+    Recount(i);
     if (c.Spans.empty())
       EraseChunk(i);
     else
@@ -300,7 +305,7 @@ bool TKMarkSet::Remove(std::uint64_t id) {
 
 void TKMarkSet::Clear() noexcept {
   chunks_.clear();
-  offsets_.clear();
+  places_.clear();
   blocks_.clear();
   info_.clear();
   ++version_;
@@ -329,12 +334,13 @@ void TKMarkSet::Assign(const std::vector<TKMark>& marks) {
     chunks.back().Spans.push_back({m.Start, m.End, m.Id});
     info.emplace(m.Id, TInfo{std::move(m.Name), std::move(m.Note), m.Color, m.Flagged});
   }
-  for (TChunk& c : chunks) Recount(c);
-  std::vector<std::int64_t> offsets(chunks.size(), 0);
+  std::vector<TPlace> places;
+  places.reserve(chunks.size());
+  for (const TChunk& c : chunks) places.push_back({0, c.Spans.front().Start, MaxEndOf(c), kNoEnd});
   std::vector<std::int64_t> blocks((chunks.size() + kBlock - 1) >> kBlockShift, 0);
   // Nothing fails from here on.
   chunks_ = std::move(chunks);
-  offsets_ = std::move(offsets);
+  places_ = std::move(places);
   blocks_ = std::move(blocks);
   info_ = std::move(info);
   RecountReach();
@@ -351,10 +357,11 @@ void TKMarkSet::Inserted(std::int64_t at, std::int64_t count) noexcept {
   bool moved = k < chunks_.size();
   MoveFrom(k, count);
   // Before them, only marks that reach past the insertion change: back as far as any does.
-  for (std::size_t i = k; i-- > 0 && chunks_[i].Reach + Offset(i) > at;) {
+  for (std::size_t i = k; i-- > 0 && places_[i].Reach + Offset(i) > at;) {
     TChunk& c = chunks_[i];
-    c.Reach += count;
-    if (c.MaxEnd + Offset(i) <= at) continue;
+    TPlace& place = places_[i];
+    place.Reach += count;
+    if (place.MaxEnd + Offset(i) <= at) continue;
     const std::int64_t rel = at - Offset(i);
     const auto after = std::partition_point(c.Spans.begin(), c.Spans.end(), [rel](const TSpan& s) { return s.Start < rel; });
     for (auto it = c.Spans.begin(); it != after; ++it) it->End += it->End > rel ? count : 0;  // inside it: it grows
@@ -362,7 +369,7 @@ void TKMarkSet::Inserted(std::int64_t at, std::int64_t count) noexcept {
       it->Start += count;  // the new bytes come before it
       it->End += count;
     }
-    c.MaxEnd += count;  // the mark with the greatest end reached past the insertion
+    place.MaxEnd += count;  // the mark with the greatest end reached past the insertion
     moved = true;
   }
   if (moved) ++version_;
@@ -370,7 +377,7 @@ void TKMarkSet::Inserted(std::int64_t at, std::int64_t count) noexcept {
 
 void TKMarkSet::Erased(std::int64_t at, std::int64_t count) noexcept {
   if (count <= 0 || chunks_.empty()) return;
-  EraseBefore(FirstChunkFrom(at + count), at, count);
+  EraseBefore(FirstChunkFrom(at + count), at, count, nullptr);
 }
 
 void TKMarkSet::Erased(std::int64_t at, std::int64_t count, std::unique_ptr<TKMarkJournal>& journal) {
@@ -378,35 +385,28 @@ void TKMarkSet::Erased(std::int64_t at, std::int64_t count, std::unique_ptr<TKMa
   if (count <= 0 || chunks_.empty()) return;
   const std::int64_t to = at + count;
   const std::size_t k = FirstChunkFrom(to);
-  TKMarkJournal damaged;
-  ForEachBefore(k, at, to, true, [&](const TSpan& s, std::int64_t offset) {
-    if (s.Start + offset >= at && s.End + offset <= to) {
-      damaged.push_back(Make(s, offset));
-    } else {
-      TKMark range;
-      range.Id = s.Id;
-      range.Start = s.Start + offset;
-      range.End = s.End + offset;
-      damaged.push_back(std::move(range));
-    }
-  });
-  if (!damaged.empty()) {
-    CheckAllocation(damaged.size() * sizeof(TKMark));
-    journal = std::make_unique<TKMarkJournal>(std::move(damaged));
+  // Room for every mark it will change first: then the erasure itself cannot fail.
+  std::size_t damaged = 0;
+  ForEachBefore(k, at, to, true, [&damaged](const TSpan&, std::int64_t) { ++damaged; });
+  if (damaged > 0) {
+    CheckAllocation(damaged * sizeof(TKMark));
+    journal = std::make_unique<TKMarkJournal>();
+    journal->reserve(damaged);
   }
-  EraseBefore(k, at, count);
+  EraseBefore(k, at, count, journal.get());
 }
 
-void TKMarkSet::EraseBefore(std::size_t k, std::int64_t at, std::int64_t count) noexcept {
+void TKMarkSet::EraseBefore(std::size_t k, std::int64_t at, std::int64_t count, TKMarkJournal* journal) noexcept {
   const std::int64_t to = at + count;
   bool changed = k < chunks_.size(), emptied = false;
   MoveFrom(k, -count);
-  for (std::size_t i = k; i-- > 0 && chunks_[i].Reach + Offset(i) > at;) {
+  for (std::size_t i = k; i-- > 0 && places_[i].Reach + Offset(i) > at;) {
     TChunk& c = chunks_[i];
+    TPlace& place = places_[i];
     const std::int64_t offset = Offset(i);
     // The reach goes where an end there would go; marks that go may leave it higher than needed.
-    c.Reach = c.Reach + offset > to ? c.Reach - count : at - offset;
-    if (c.MaxEnd + offset <= at) continue;
+    place.Reach = place.Reach + offset > to ? place.Reach - count : at - offset;
+    if (place.MaxEnd + offset <= at) continue;
     const std::int64_t relAt = at - offset, relTo = to - offset;
     const auto after = std::partition_point(c.Spans.begin(), c.Spans.end(), [relTo](const TSpan& s) { return s.Start < relTo; });
     for (auto it = after; it != c.Spans.end(); ++it) {
@@ -416,16 +416,28 @@ void TKMarkSet::EraseBefore(std::size_t k, std::int64_t at, std::int64_t count) 
     bool gone = false;
     for (auto it = c.Spans.begin(); it != after; ++it) {
       if (it->End <= relAt) continue;
+      TKMark before;
+      before.Id = it->Id;
+      before.Start = it->Start + offset;
+      before.End = it->End + offset;
       // It shares bytes with the erased ones: what is left of it on either side. One with none
-      // left goes (its ends meet).
+      // left goes (its ends meet), its name and colour with it into the journal.
       it->Start = std::min(it->Start, relAt);
       it->End = it->End > relTo ? it->End - count : relAt;
-      if (it->End > it->Start) continue;
-      info_.erase(it->Id);
-      gone = true;
+      if (it->End <= it->Start) {
+        auto info = info_.extract(it->Id);
+        if (journal && info) {
+          before.Name = std::move(info.mapped().Name);
+          before.Note = std::move(info.mapped().Note);
+          before.Color = info.mapped().Color;
+          before.Flagged = info.mapped().Flagged;
+        }
+        gone = true;
+      }
+      if (journal) journal->push_back(std::move(before));  // within the room made for it
     }
     if (gone) std::erase_if(c.Spans, [](const TSpan& s) { return s.End <= s.Start; });
-    Recount(c);
+    Recount(i);
     emptied = emptied || c.Spans.empty();
     changed = true;
   }
@@ -441,7 +453,7 @@ std::size_t TKMarkSet::TakeOut(const std::vector<std::uint64_t>& ids, std::size_
     std::erase_if(c.Spans, [&ids](const TSpan& s) { return std::binary_search(ids.begin(), ids.end(), s.Id); });
     if (c.Spans.size() == before) continue;
     taken += before - c.Spans.size();
-    Recount(c);
+    Recount(i);
   }
   return taken;
 }
@@ -456,8 +468,8 @@ void TKMarkSet::PutBack(const TKMarkJournal& journal, std::int64_t near, std::in
     // Those still there touch the change; only chunks that reach it are looked into first.
     const std::size_t last = FirstChunkFrom(nearEnd + 1);
     std::size_t taken = 0;
-    for (std::size_t i = last; i-- > 0 && chunks_[i].Reach + Offset(i) >= near;)
-      if (chunks_[i].MaxEnd + Offset(i) >= near) taken += TakeOut(present, i, i + 1);
+    for (std::size_t i = last; i-- > 0 && places_[i].Reach + Offset(i) >= near;)
+      if (places_[i].MaxEnd + Offset(i) >= near) taken += TakeOut(present, i, i + 1);
     if (taken < present.size()) TakeOut(present, 0, chunks_.size());
     DropEmptyChunks();
   }

@@ -80,17 +80,20 @@ class TKMarkSet {
     std::int64_t End;
     std::uint64_t Id;
   };
-  // A run of marks; its offset lies apart (see Offset), so that moving the chunks after a change
-  // touches few of them.
+  // A run of marks.
   struct TChunk {
-    // The first Start and the greatest End of its spans, without the offset: looked at for every
-    // change, without reaching into the spans.
+    std::vector<TSpan> Spans;  // sorted by Start; never empty
+  };
+  // Where a chunk lies, apart from its marks and side by side with the others', for the search
+  // and the look back of every change.
+  struct TPlace {
+    std::int64_t Offset = 0;  // its own; its block's comes on top (see Offset)
+    // Its first Start and its greatest End, without the offset.
     std::int64_t First = 0;
     std::int64_t MaxEnd = 0;
     // No mark in this chunk or any before it ends past this (without the offset): a look back
     // from a change stops at the first chunk that does not reach it.
     std::int64_t Reach = 0;
-    std::vector<TSpan> Spans;  // sorted by Start; never empty
   };
   struct TInfo {
     std::string Name;
@@ -102,7 +105,7 @@ class TKMarkSet {
   TKMark Make(const TSpan& span, std::int64_t offset) const;
   static constexpr std::size_t kBlockShift = 4;
   static constexpr std::size_t kBlock = std::size_t(1) << kBlockShift;
-  std::int64_t Offset(std::size_t chunk) const { return offsets_[chunk] + blocks_[chunk >> kBlockShift]; }
+  std::int64_t Offset(std::size_t chunk) const { return places_[chunk].Offset + blocks_[chunk >> kBlockShift]; }
   // Adds by to the offsets of the chunks from first on.
   void MoveFrom(std::size_t first, std::int64_t by) noexcept;
   // The blocks' offsets go into the chunks' before chunks come or go; Reblock then makes the
@@ -120,11 +123,13 @@ class TKMarkSet {
   // The same, among the chunks before last.
   template <class Visit>
   void ForEachBefore(std::size_t last, std::int64_t from, std::int64_t to, bool strict, Visit&& visit) const;
-  // Erased(at, count), k being the first chunk that starts at at + count or later.
-  void EraseBefore(std::size_t k, std::int64_t at, std::int64_t count) noexcept;
+  // Erased(at, count), k being the first chunk that starts at at + count or later; each mark it
+  // changes goes into the journal as it was, where there is one (with room for all of them).
+  void EraseBefore(std::size_t k, std::int64_t at, std::int64_t count, TKMarkJournal* journal) noexcept;
   void InsertSpan(std::int64_t start, std::int64_t end, std::uint64_t id);
-  // First and MaxEnd after the spans changed.
-  static void Recount(TChunk& chunk) noexcept;
+  // The chunk's place after its spans changed: its first start and greatest end.
+  void Recount(std::size_t chunk) noexcept;
+  static std::int64_t MaxEndOf(const TChunk& chunk) noexcept;
   // Every chunk's Reach, exactly.
   void RecountReach() noexcept;
   // Takes the spans with these ids (sorted) out of the chunks in [first, last), returning how
@@ -135,8 +140,8 @@ class TKMarkSet {
   void JoinSmall(std::size_t chunk) noexcept;
 
   std::vector<TChunk> chunks_;
-  // A chunk's offset is its own plus that of its block of kBlock chunks.
-  std::vector<std::int64_t> offsets_;
+  std::vector<TPlace> places_;  // one for each chunk
+  // The offsets of blocks of kBlock chunks, added to each of theirs.
   std::vector<std::int64_t> blocks_;
   std::unordered_map<std::uint64_t, TInfo> info_;
   std::uint64_t nextId_ = 1;
