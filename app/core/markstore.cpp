@@ -27,9 +27,9 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr const char* kFormat = "dorvane-hex-editor marks";
 constexpr std::int64_t kFormatVersion = 1;
 // The bytes at each end of a file that its fingerprint reads.
-constexpr std::int64_t kFingerprintPart = 64 * 1024;
+constexpr std::int64_t kFingerprintPart = std::int64_t(64) * 1024;
 // A kept file larger than this is none of ours: it is not read.
-constexpr std::int64_t kLargestKept = 64 * 1024 * 1024;
+constexpr std::int64_t kLargestKept = std::int64_t(64) << 20;
 constexpr const char* kExtension = ".json";
 
 std::string Sha256Of(const std::string& text) {
