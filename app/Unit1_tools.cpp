@@ -196,8 +196,7 @@ void TForm1::PreferencesChanged() {
   for (const auto& document : documents_)
     for (TKHexEditor* view : document->Views) ApplyViewPreferences(*view);
   RefreshInspector();
-  if (!SaveViewPreferences(settingsFile_, settings_.View))
-    StatusLine->SetNotice("The settings could not be saved");
+  SaveSettings();  // the whole file: the recent files and the session stay
 }
 
 void TForm1::ApplyViewPreferences(TKHexEditor& editor) {

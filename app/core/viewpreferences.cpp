@@ -1,15 +1,10 @@
 #include "app/core/viewpreferences.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
-#include "app/core/filefolder.h"
 #include "app/core/inifile.h"
 #include "app/core/texttoint.h"
-#include "app/core/wholefile.h"
 #include "platform/system/kerrors.h"
-#include "platform/system/kfilepath.h"
 #include "platform/system/kuserfolders.h"
 
 namespace app {
@@ -71,22 +66,6 @@ TViewPreferences ViewPreferencesFromText(const std::string& text) { return ViewP
 std::string ViewPreferencesFile() {
   const std::string base = dhe::UserConfigFolder();
   return base.empty() ? std::string() : base + "/dorvane-hex-editor/settings.ini";
-}
-
-TViewPreferences LoadViewPreferences(const std::string& fileName) {
-  if (fileName.empty()) return {};
-  try {
-    return ViewPreferencesFromIni(TIniFile(fileName));
-  } catch (const dhe::EKError&) {
-    return {};  // settings that cannot be read are no reason to refuse to start
-  }
-}
-
-bool SaveViewPreferences(const std::string& fileName, const TViewPreferences& preferences) {
-  if (fileName.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(dhe::Utf8Path(FolderOfFile(fileName)), error);
-  return ReplaceWholeFile(fileName, ViewPreferencesText(preferences));
 }
 
 }  // namespace app

@@ -34,9 +34,6 @@ TViewPreferences ViewPreferencesFromIni(const TIniFile& ini);
 // The file under the user's settings folder ($XDG_CONFIG_HOME or ~/.config, on Windows the roaming
 // application data): dorvane-hex-editor/settings.ini.
 std::string ViewPreferencesFile();
-// Missing or unreadable: the defaults.
-TViewPreferences LoadViewPreferences(const std::string& fileName);
-// Through the one write path, making the folder when needed; false when it could not be written.
-bool SaveViewPreferences(const std::string& fileName, const TViewPreferences& preferences);
+// The file is read and written whole, with the rest of what is kept: see usersettings.h.
 
 }  // namespace app

@@ -55,6 +55,10 @@ TEST_F(SessionTest, RecentFilesSitUnderTheOpenButtonNewestFirstWithMissingOnesMa
   EXPECT_EQ(FileNames(), std::vector<std::string>{fullA});
   EXPECT_TRUE(modal.Errors.empty());
 
+  // A change of the view's preferences writes the same file and keeps the list.
+  Form().SetLineSizePreference(32);
+  EXPECT_EQ(app::LoadUserSettings(SettingsFile()).RecentFiles.size(), 3u);
+
   // Kept for the next run, and cleared on request.
   Stop();
   Start();

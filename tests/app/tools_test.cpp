@@ -13,7 +13,7 @@
 #include "app/StatusLine.h"
 #include "app/Unit2.h"
 #include "app/Unit_find.h"
-#include "app/core/viewpreferences.h"
+#include "app/core/usersettings.h"
 #include "appfixture.h"
 #include "platform/qt/qtcontrolhost.h"
 
@@ -94,10 +94,10 @@ TEST_F(ToolsTest, CtrlJHidesAndShowsTheInspectorAndTheChoiceIsKept) {
   EXPECT_TRUE(Form().InspectorPanel->isVisible());
   QTest::keyClick(&Host(), Qt::Key_J, Qt::ControlModifier);
   EXPECT_FALSE(Form().InspectorPanel->isVisible());
-  EXPECT_FALSE(app::LoadViewPreferences(SettingsFile()).InspectorShown);
+  EXPECT_FALSE(app::LoadUserSettings(SettingsFile()).View.InspectorShown);
   QTest::keyClick(&Host(), Qt::Key_J, Qt::ControlModifier);
   EXPECT_TRUE(Form().InspectorPanel->isVisible());
-  EXPECT_TRUE(app::LoadViewPreferences(SettingsFile()).InspectorShown);
+  EXPECT_TRUE(app::LoadUserSettings(SettingsFile()).View.InspectorShown);
 }
 
 TEST_F(ToolsTest, BytesPerRowAndGroupingFromTheMenuAreKeptForTheNextRun) {
@@ -136,7 +136,7 @@ TEST_F(ToolsTest, TheCharacterSetFromTheMenuIsKeptAndARefusedCharacterIsToldInTh
   for (QAction* action : Form().CharsetMenu->actions())
     if (action->text() == QStringLiteral("Code page 437")) action->trigger();
   EXPECT_EQ(Editor(0).Charset(), dhe::tcCodePage437);
-  EXPECT_EQ(app::LoadViewPreferences(SettingsFile()).Charset, "Code page 437");
+  EXPECT_EQ(app::LoadUserSettings(SettingsFile()).View.Charset, "Code page 437");
 
   // A character the set cannot hold: nothing is typed, the status bar says why, and no box.
   Editor(0).SetEditArea(dhe::eaText);

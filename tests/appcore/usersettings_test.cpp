@@ -38,8 +38,6 @@ TEST(UserSettings, EverythingSavedIsReadBackBesideTheViewPreferences) {
   s.LastActiveTab = 1;
   ASSERT_TRUE(SaveUserSettings(file, s));
   EXPECT_EQ(LoadUserSettings(file), s);
-  // The view preferences read the same file on their own.
-  EXPECT_EQ(LoadViewPreferences(file).LineSize, 24);
 }
 
 TEST(UserSettings, DamagedEntriesFallBackWithoutLosingTheRest) {

@@ -1,7 +1,7 @@
 // The layout preferences kept between runs: what is stored, what is read back, what is refused.
 #include <gtest/gtest.h>
 
-#include "app/core/viewpreferences.h"
+#include "app/core/usersettings.h"
 #include "appcore/tempfolder.h"
 
 namespace app {
@@ -10,7 +10,7 @@ namespace {
 TEST(ViewPreferences, WhatIsSavedIsReadBackAndAMissingFileGivesTheDefaults) {
   apptest::TempFolder folder;
   const std::string file = folder.Path("config/dorvane-hex-editor/settings.ini");
-  EXPECT_EQ(LoadViewPreferences(file), TViewPreferences{});
+  EXPECT_EQ(LoadUserSettings(file).View, TViewPreferences{});
 
   TViewPreferences p;
   p.LineSize = 32;
@@ -19,8 +19,10 @@ TEST(ViewPreferences, WhatIsSavedIsReadBackAndAMissingFileGivesTheDefaults) {
   p.Charset = "UTF-8";
   p.InspectorShown = false;
   p.InspectorBigEndian = true;
-  ASSERT_TRUE(SaveViewPreferences(file, p));  // the folders are made on the way
-  EXPECT_EQ(LoadViewPreferences(file), p);
+  TUserSettings s;
+  s.View = p;
+  ASSERT_TRUE(SaveUserSettings(file, s));  // the folders are made on the way
+  EXPECT_EQ(LoadUserSettings(file).View, p);
 }
 
 TEST(ViewPreferences, ValuesOutOfRangeOrNotNumbersFallBackToTheDefaults) {
