@@ -123,6 +123,15 @@ TFindAllPanel::TFindAllPanel(QWidget* parent) : QFrame(parent) {
   };
   connect(Table, &QTableView::clicked, this, pick);
   connect(Table, &QTableView::activated, this, pick);
+
+  // What assistive technology reads; the summary is read by its text.
+  setAccessibleName(QStringLiteral("Find all"));
+  Summary->setAccessibleDescription(QStringLiteral("How many matches, and how far the search is"));
+  CancelButton->setAccessibleName(CancelButton->text());
+  CancelButton->setAccessibleDescription(QStringLiteral("Stop the search, keeping the matches found"));
+  Table->setAccessibleName(QStringLiteral("Matches"));
+  Table->setTabKeyNavigation(false);  // the arrows go from row to row; Tab goes on to the next control
+  Table->setAccessibleDescription(QStringLiteral("Return selects the match in its tab"));
 }
 
 TFindAllPanel::~TFindAllPanel() {

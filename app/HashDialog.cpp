@@ -46,8 +46,12 @@ THashDlg::THashDlg(const std::string& rangeText, const std::vector<THashValue>& 
     r.Value->setMinimumWidth(valueWidth);
     r.Value->setCursorPosition(0);
     r.Name->setBuddy(r.Value);
+    r.Value->setAccessibleName(r.Name->text());
     r.Copy = new QPushButton(QStringLiteral("Copy"), this);
     r.Copy->setAutoDefault(false);
+    // Each "Copy" says which value it copies.
+    r.Copy->setAccessibleName(QStringLiteral("Copy ") + r.Name->text());
+    r.Copy->setAccessibleDescription(QStringLiteral("Copy the value to the clipboard"));
     const QString value = r.Value->text();
     connect(r.Copy, &QPushButton::clicked, this, [value] { QGuiApplication::clipboard()->setText(value); });
     grid->addWidget(r.Name, row, 0);
@@ -61,6 +65,16 @@ THashDlg::THashDlg(const std::string& rangeText, const std::vector<THashValue>& 
   CloseButton->setDefault(true);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
   grid->addWidget(CloseButton, int(Rows.size()) + 1, 2);
+  CloseButton->setAccessibleName(CloseButton->text());
+
+  // Each value, then its Copy, row by row; Close last.
+  QWidget* previous = nullptr;
+  for (const TRow& r : Rows) {
+    if (previous) setTabOrder(previous, r.Value);
+    setTabOrder(r.Value, r.Copy);
+    previous = r.Copy;
+  }
+  if (previous) setTabOrder(previous, CloseButton);
 }
 
 THashDlg* ShowHashes(QWidget* parent, dhe::TKHexDocument& document, std::int64_t offset, std::int64_t length,

@@ -66,6 +66,17 @@ TInspectorPanel::TInspectorPanel(QWidget* parent) : QFrame(parent) {
   Message->setStyleSheet(QStringLiteral("color: #B00020"));
   Message->hide();
   column->addWidget(Message);
+
+  // What assistive technology reads; the message is read by its text.
+  setAccessibleName(title->text());
+  title->setBuddy(Table);
+  BigEndianBox->setAccessibleName(BigEndianBox->text());
+  BigEndianBox->setAccessibleDescription(QStringLiteral("Read the bytes most significant first; clear for least significant first"));
+  Table->setAccessibleName(QStringLiteral("Values at the caret"));
+  Table->setTabKeyNavigation(false);  // the arrows go from cell to cell; Tab goes on to the next control
+  Table->setAccessibleDescription(
+      QStringLiteral("F2 or typing edits a number row: a decimal value, or 0x and hex digits, then Return writes it"));
+  Message->setAccessibleDescription(QStringLiteral("Why the last typed value was not written"));
 }
 
 bool TInspectorPanel::BigEndian() const { return BigEndianBox->isChecked(); }

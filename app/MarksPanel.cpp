@@ -182,6 +182,23 @@ TMarksPanel::TMarksPanel(QWidget* parent) : QFrame(parent) {
   connect(Table, &QTableView::clicked, this, [this](const QModelIndex& index) {
     if (OnPick && index.isValid()) OnPick(model_->Marks()[std::size_t(index.row())]);
   });
+
+  // What assistive technology reads; the summary is read by its text.
+  setAccessibleName(QStringLiteral("Marks"));
+  Summary->setAccessibleDescription(QStringLiteral("How many marks the tab has"));
+  const auto describe = [](QPushButton* button, const char* description) {
+    button->setAccessibleName(button->text());
+    button->setAccessibleDescription(QString::fromUtf8(description));
+  };
+  describe(ColorButton, "Recolour the mark of the current row");
+  describe(RemoveButton, "Remove the mark of the current row (Delete)");
+  describe(ExportButton, "Write the marks to a JSON file");
+  describe(ImportButton, "Read marks from a JSON file");
+  ColorMenu->setAccessibleName(QStringLiteral("Mark colours"));
+  Table->setAccessibleName(QStringLiteral("Marks"));
+  Table->setTabKeyNavigation(false);  // the arrows go from cell to cell; Tab goes on to the next control
+  Table->setAccessibleDescription(
+      QStringLiteral("Return selects the mark's bytes; F2 edits its name or note; Delete removes it"));
   Refresh();
 }
 

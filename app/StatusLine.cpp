@@ -10,9 +10,10 @@ namespace app {
 
 namespace {
 
-QLabel* AddPart(QStatusBar* bar, const char* name, int stretch) {
+QLabel* AddPart(QStatusBar* bar, const char* name, const char* description, int stretch) {
   auto* label = new QLabel(bar);
   label->setObjectName(QString::fromUtf8(name));
+  label->setAccessibleDescription(QString::fromUtf8(description));
   label->setTextFormat(Qt::PlainText);
   label->setContentsMargins(4, 0, 12, 0);  // room between the parts
   label->hide();
@@ -23,18 +24,21 @@ QLabel* AddPart(QStatusBar* bar, const char* name, int stretch) {
 }  // namespace
 
 TStatusLine::TStatusLine(QStatusBar* bar) : QObject(bar) {
-  Offset = AddPart(bar, "StatusOffset", 0);
-  Selection = AddPart(bar, "StatusSelection", 0);
-  Size = AddPart(bar, "StatusSize", 0);
-  Mode = AddPart(bar, "StatusMode", 0);
-  Access = AddPart(bar, "StatusAccess", 0);
-  Notice = AddPart(bar, "StatusNotice", 1);
+  Offset = AddPart(bar, "StatusOffset", "Where the caret is", 0);
+  Selection = AddPart(bar, "StatusSelection", "The bytes selected", 0);
+  Size = AddPart(bar, "StatusSize", "The size of the data", 0);
+  Mode = AddPart(bar, "StatusMode", "Whether typing inserts or overwrites (Insert switches)", 0);
+  Access = AddPart(bar, "StatusAccess", "Whether the tab takes edits", 0);
+  Notice = AddPart(bar, "StatusNotice", "What the last action left to say", 1);
 }
 
-void TStatusLine::SetPart(QLabel* label, const std::string& text) {
+void TStatusLine::SetPart(QLabel* label, const std::string& text, const char* spoken) {
   const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
   if (label->text() == shown) return;
   label->setText(shown);
+  // A label's name is what a screen reader says for it: the text, or its words where the text
+  // is an abbreviation.
+  label->setAccessibleName(spoken ? QString::fromUtf8(spoken) : shown);
   label->setVisible(!shown.isEmpty());
 }
 
@@ -48,7 +52,7 @@ void TStatusLine::ShowEditor(const dhe::TKCustomHexEditor* editor) {
                                      SelectedBytes(editor->SelStart(), editor->SelEnd()), editor->AddressPrefix(),
                                      editor->AddressMode()));
   SetPart(Size, SizeStatus(editor->DataSize()));
-  SetPart(Mode, ModeStatus(editor->OverwriteMode()));
+  SetPart(Mode, ModeStatus(editor->OverwriteMode()), editor->OverwriteMode() ? "Overwrite mode" : "Insert mode");
   SetPart(Access, editor->ReadOnly() ? "Read-only" : "");
 }
 

@@ -41,7 +41,7 @@ class TStatusLine : public QObject {
   QLabel* Notice = nullptr;
 
  private:
-  static void SetPart(QLabel* label, const std::string& text);
+  static void SetPart(QLabel* label, const std::string& text, const char* spoken = nullptr);
 };
 
 }  // namespace app

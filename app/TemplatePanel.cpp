@@ -1,10 +1,13 @@
 #include "app/TemplatePanel.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -95,6 +98,26 @@ void TClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
 }
 
+void TClickablePicture::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (!(event->modifiers() & ~Qt::KeypadModifier) &&
+      (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    emit Clicked();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void TClickablePicture::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  // The picture has no frame of its own to show that the keyboard is on it.
+  QStylePainter painter(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 TTemplatePanel::TTemplatePanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("TemplatePanel"));
   setFixedWidth(kWidth);
@@ -121,6 +144,7 @@ TTemplatePanel::TTemplatePanel(QWidget* parent) : QFrame(parent) {
   Image1->setPixmap(Picture(true, scale));
   Image1->setGeometry(8, pictureTop, kPictureSize, kPictureSize);
   Image1->setCursor(Qt::PointingHandCursor);
+  Image1->setFocusPolicy(Qt::TabFocus);
 
   Image2 = new TClickablePicture(Panel3);
   Image2->setObjectName(QStringLiteral("Image2"));
@@ -128,10 +152,20 @@ TTemplatePanel::TTemplatePanel(QWidget* parent) : QFrame(parent) {
   Image2->setPixmap(Picture(false, scale));
   Image2->setGeometry(kWidth - 8 - kPictureSize, pictureTop, kPictureSize, kPictureSize);
   Image2->setCursor(Qt::PointingHandCursor);
+  Image2->setFocusPolicy(Qt::TabFocus);
 
   Label1 = Column(this, "Label1", kNamesLeft, kNamesWidth);
   const int valuesLeft = kNamesLeft + kNamesWidth + kColumnGap;
   Label2 = Column(this, "Label2", valuesLeft, kValuesRight - valuesLeft);
+
+  // What assistive technology reads; the columns are read by their text.
+  setAccessibleName(caption->text());
+  Image1->setAccessibleName(Image1->toolTip());
+  Image1->setAccessibleDescription(QStringLiteral("Decode the active tab's bytes again (Return or Space)"));
+  Image2->setAccessibleName(Image2->toolTip());
+  Image2->setAccessibleDescription(QStringLiteral("Hide the template panel (Return or Space)"));
+  Label1->setAccessibleDescription(QStringLiteral("The names of the template's fields, one a line"));
+  Label2->setAccessibleDescription(QStringLiteral("The values of the fields, one a line"));
 }
 
 void TTemplatePanel::SetNames(const std::vector<std::string>& names) {

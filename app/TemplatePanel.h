@@ -10,7 +10,7 @@
 
 namespace app {
 
-// A picture that reports clicks.
+// A picture that reports clicks, and Return or Space while it has the keyboard.
 class TClickablePicture : public QLabel {
   Q_OBJECT
 
@@ -22,6 +22,8 @@ class TClickablePicture : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // One column of the panel: one line per field. A line cut off at the column's edge shows in

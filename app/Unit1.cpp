@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -62,8 +64,11 @@ constexpr int kStatusBarHeight = 23;
 constexpr int kTemplatePanelWidth = 215;
 // Long enough to let a burst of typing finish, short enough to feel immediate.
 constexpr int kTemplateRefreshDelayMs = 300;
-// The virtual key code of F3 (F1 is 112).
+// The virtual key codes of F3, F6 and F10 (F1 is 112), and of the Menu key.
 constexpr std::uint16_t kKeyF3 = 114;
+constexpr std::uint16_t kKeyF6 = 117;
+constexpr std::uint16_t kKeyF10 = 121;
+constexpr std::uint16_t kKeyMenu = 93;
 
 // The local files of a drag, in the order of its list.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
@@ -225,12 +230,15 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   KPrintDialog1 = new dhe::TKPrintSetupDialog(this);
   dhe::SetFileWrittenHandler([this](const std::string& target) { FileWritten(target); });
 
+  CreateKeyboardAccess();
+
   // Key preview and the tab strip's right button: the window looks at these events first.
   qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() {
   dhe::SetFileWrittenHandler(nullptr);
+  toolbarKeys_ = false;  // the focus moves as the children go: nothing to give back then
   qApp->removeEventFilter(this);
   // The tabs go with the window's children, after this object: nothing may call back into it.
   disconnect(PC, nullptr, this, nullptr);
@@ -301,6 +309,21 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
     FindAgain(shift & dhe::ssShift ? TFindDirection::Backward : TFindDirection::Forward);
     return true;
   }
+  if (key == kKeyF6 && (shift & dhe::ssKeyMask) == 0) {
+    // Between the digits and the characters of the view that has the keyboard.
+    for (const auto& document : documents_)
+      if (document->Host && document->Host->hasFocus()) return document->Views.front()->ExecuteCommand(dhe::ecSwitchArea);
+    return false;
+  }
+  if (key == kKeyF10 && (shift & dhe::ssKeyMask) == 0) {
+    ToggleToolbarKeys();
+    return true;
+  }
+  if ((key == kKeyF10 && (shift & dhe::ssKeyMask) == dhe::ssShift) ||
+      (key == kKeyMenu && !(shift & (dhe::ssCtrl | dhe::ssAlt)))) {
+    ShowContextMenuByKey();
+    return true;
+  }
   if (!(shift & dhe::ssCtrl)) return false;
   switch (key) {
     case 'O': SpeedButton1Click(); return true;
@@ -341,20 +364,33 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       // Any key starts a new action, in whichever window: the last one's notice has had its time.
       StatusLine->ClearNotice();
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (window == this && NavigationKeyPress(first, *key)) return true;
       if (window == this && FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers())))
         return true;
     }
+  } else if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    QWidget* first = window->focusWidget() ? window->focusWidget() : window;
+    // The release still reaches the widget that saw the press.
+    if (watched == first && window == this && AltAloneReleased(*static_cast<QKeyEvent*>(event))) ToggleToolbarKeys();
+  } else if (event->type() == QEvent::ContextMenu &&
+             static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    if (ContextMenuByKey(watched)) return true;
   } else if (event->type() == QEvent::Resize && settings_.View.FitToWindow) {
     // A view as wide as its tab: as many bytes a row as fit its new width, once the host has
     // laid out its viewport.
     for (const auto& document : documents_)
       if (document->Host && document->Host->viewport() == watched) ApplyViewPreferences(*document->Views.front());
+  } else if (event->type() == QEvent::WindowDeactivate && watched == this) {
+    altAlone_ = false;  // Alt+Tab away: the Alt went with the switch
   } else if (event->type() == QEvent::WindowActivate && watched == this) {
+    altAlone_ = false;
     // Coming back from another program is when its changes to a file show.
     NoticeChangeOnDisk();
   } else if (event->type() == QEvent::MouseButtonPress) {
     // Buttons and menu items act on the release, so clearing on each stop of the press is safe.
     StatusLine->ClearNotice();
+    altAlone_ = false;  // Alt with a click is no lone Alt
     if (watched == PC->tabBar()) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       PCMouseDown(mouse->button(), PC->tabBar()->mapTo(PC, mouse->position().toPoint()));
@@ -396,6 +432,7 @@ void TForm1::OpenFile(const std::string& fileName) {
   fill->addWidget(host);
   editor.LoadFromFile(fileName);
   editor.FileName = fileName;
+  host->setAccessibleName(QStringLiteral("Hex view of ") + QFileInfo(QString::fromStdString(fileName)).fileName());
   auto document = std::make_unique<TOpenDocument>();
   document->Document = editor.SharedDocument();
   document->FileName = fileName;

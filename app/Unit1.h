@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/window/ktypes.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -65,7 +67,8 @@ class TForm1 : public QMainWindow {
   // Asks about each changed document, first tab to last; false keeps the window open.
   bool FormClose();
   // The shortcut handler, which sees every key before the focused control: Ctrl with a letter,
-  // and F3 (Shift+F3) to find again. Returns whether it took the key.
+  // F3 (Shift+F3) to find again, F10 for the toolbar, and Shift+F10 or the Menu key for the
+  // context menu. Returns whether it took the key.
   bool FormKeyDown(std::uint16_t key, dhe::TKShiftState shift);
   void FormDropFiles(const std::vector<std::string>& fileNames);
 
@@ -145,6 +148,16 @@ class TForm1 : public QMainWindow {
   void SetReadOnly(TOpenDocument& document, bool readOnly);
   void OpenRecentFile(const std::string& fileName);
   const TUserSettings& Settings() const { return settings_; }
+
+  // Every command from the keyboard (Unit1_keys.cpp). F10, or Alt pressed and released alone,
+  // puts the keyboard on the toolbar's first button, and again (or Escape) gives it back; the
+  // buttons take the focus only meanwhile. Shift+F10 and the Menu key open the context menu of
+  // what has the focus: a view's at its caret, the tab strip's at the active tab.
+  void ToggleToolbarKeys();
+  bool ToolbarKeysOn() const { return toolbarKeys_; }
+  void ShowContextMenuByKey();
+  // The toolbar's buttons, left to right.
+  std::vector<QToolButton*> ToolbarButtons() const;
 
   // The tab strip and its menu.
   void PCMouseDown(Qt::MouseButton button, const QPoint& pos);
@@ -250,6 +263,21 @@ class TForm1 : public QMainWindow {
   // Searches the editor for the request; false and a notice when nothing was selected.
   bool Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction);
 
+  // Unit1_keys.cpp.
+  void EnterToolbarKeys();
+  // giveBack: the keyboard goes back to where it was before the toolbar took it.
+  void LeaveToolbarKeys(bool giveBack);
+  // The keys of the toolbar while it has the keyboard, and Escape on the tab strip; also notes
+  // whether Alt went down alone.
+  bool NavigationKeyPress(QWidget* focus, const QKeyEvent& key);
+  // Tells whether Alt went down and up with no other key between.
+  bool AltAloneReleased(const QKeyEvent& key);
+  // A context menu asked for from the keyboard, for a view or the tab strip; false for others.
+  bool ContextMenuByKey(QObject* target);
+  void PopupByKey(QMenu* menu, const QPoint& global);
+  void CreateKeyboardAccess();
+  void NameForAccessibility();
+
   // Unit1_panels.cpp.
   void CreateToolPanels();
   // What every view of a document tints and says on hover: its marks and the matches listed.
@@ -301,6 +329,9 @@ class TForm1 : public QMainWindow {
   // Set while an automatic refresh runs and left set when it failed: its error was shown once,
   // and the panel waits for the user's own refresh instead of showing it after every edit.
   bool templateRefreshFailed_ = false;
+  bool toolbarKeys_ = false;
+  bool altAlone_ = false;  // Alt is down and no other key came since
+  QPointer<QWidget> toolbarReturn_;  // where the keyboard was before the toolbar took it
   std::string settingsFile_;
   std::string marksFolder_;
   TUserSettings settings_;

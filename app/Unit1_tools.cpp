@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -74,10 +75,17 @@ void TForm1::CreateToolsMenu() {
   QAction* other = RowLayoutMenu->addAction(QStringLiteral("Other..."));
   other->setObjectName(QStringLiteral("LineSizeOther"));
   connect(other, &QAction::triggered, this, [this] {
-    bool ok = false;
-    const int n = QInputDialog::getInt(this, QStringLiteral("Bytes per row"), QStringLiteral("Bytes per row (1 to 64):"),
-                                       settings_.View.LineSize, 1, kMaxPreferredLineSize, 1, &ok);
-    if (ok) SetLineSizePreference(n);
+    QInputDialog ask(this);
+    ask.setObjectName(QStringLiteral("LineSizeDialog"));
+    ask.setWindowTitle(QStringLiteral("Bytes per row"));
+    ask.setLabelText(QStringLiteral("Bytes per row (1 to 64):"));
+    ask.setInputMode(QInputDialog::IntInput);
+    ask.setIntRange(1, kMaxPreferredLineSize);
+    ask.setIntStep(1);
+    ask.setIntValue(settings_.View.LineSize);
+    // The dialog binds its label to the number already; the field gets a name of its own.
+    if (auto* number = ask.findChild<QSpinBox*>()) number->setAccessibleName(QStringLiteral("Bytes per row"));
+    if (ask.exec() == QDialog::Accepted) SetLineSizePreference(ask.intValue());
   });
   RowLayoutMenu->addSection(QStringLiteral("Digit grouping"));
   auto* groups = new QActionGroup(RowLayoutMenu);

@@ -29,6 +29,21 @@ TGotoDlg::TGotoDlg(QWidget* parent) : QDialog(parent) {
   RadioButton2 = PlaceWidget(new QRadioButton(QStringLiteral("Hexadecimal"), this), "RadioButton2", 16, 92);
   RadioButton1->setChecked(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  // What assistive technology reads; the names are the captions the eye reads.
+  Label1->setBuddy(Edit1);
+  Edit1->setAccessibleName(QStringLiteral("Offset"));
+  Edit1->setAccessibleDescription(QStringLiteral("The byte to go to, counted from 0"));
+  RadioButton1->setAccessibleName(RadioButton1->text());
+  RadioButton1->setAccessibleDescription(QStringLiteral("Read the offset as a decimal number"));
+  RadioButton2->setAccessibleName(RadioButton2->text());
+  RadioButton2->setAccessibleDescription(QStringLiteral("Read the offset as hexadecimal digits"));
+  Button1->setAccessibleName(Button1->text());
+  Button1->setAccessibleDescription(QStringLiteral("Go to the offset"));
+  // The offset and how to read it, then OK (which Return also presses).
+  setTabOrder(Edit1, RadioButton1);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, Button1);
 }
 
 void TGotoDlg::Button1Click() {

@@ -141,6 +141,11 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
                                      "Qt %1, licence LGPL-3.0,\n"
                                      "by The Qt Company Ltd. and contributors")
                           .arg(QString::fromLatin1(qVersion())));
+
+  // What assistive technology reads; the labels are read by their text.
+  Image1->setAccessibleName(QStringLiteral("Program emblem"));
+  Memo1->setAccessibleName(QStringLiteral("Third party"));
+  Memo1->setAccessibleDescription(QStringLiteral("The parts of others the program is built with, and their licences"));
 }
 
 }  // namespace app

@@ -55,6 +55,14 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
   Button2 = AddButton(this, "Button2", "Remove", 159);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+  // What assistive technology reads. The labels are read by their text, which the report changes.
+  Label2->setAccessibleDescription(QStringLiteral("What the last button did"));
+  Button1->setAccessibleName(Button1->text());
+  Button1->setAccessibleDescription(Label1->text());
+  Button2->setAccessibleName(Button2->text());
+  Button2->setAccessibleDescription(QStringLiteral("Remove the entry that Add made"));
+  setTabOrder(Button1, Button2);
 }
 
 void TConfigDlg::Button1Click() {

@@ -37,6 +37,33 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
   CheckBox3 = PlaceWidget(new QCheckBox(QStringLiteral("Regular expression"), this), "CheckBox3", 150, 104);
   Button2 = PlaceWidget(new QPushButton(QStringLiteral("Find all"), this), "Button2", 148, 152, 75, 25);
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+  // What assistive technology reads; the names are the captions the eye reads.
+  Label1->setBuddy(Edit1);
+  Edit1->setAccessibleName(QStringLiteral("Find"));
+  Edit1->setAccessibleDescription(QStringLiteral("The text to find, or hexadecimal digits when Hex is chosen"));
+  RadioButton1->setAccessibleName(RadioButton1->text());
+  RadioButton1->setAccessibleDescription(QStringLiteral("Find the characters as typed"));
+  RadioButton2->setAccessibleName(RadioButton2->text());
+  RadioButton2->setAccessibleDescription(QStringLiteral("Find the bytes the digits stand for; ?? is any byte"));
+  CheckBox1->setAccessibleName(CheckBox1->text());
+  CheckBox1->setAccessibleDescription(QStringLiteral("Letter case must match"));
+  CheckBox3->setAccessibleName(CheckBox3->text());
+  CheckBox3->setAccessibleDescription(QStringLiteral("Read the text as a regular expression over the bytes"));
+  CheckBox2->setAccessibleName(CheckBox2->text());
+  CheckBox2->setAccessibleDescription(QStringLiteral("Search from the first byte instead of from the caret"));
+  Button2->setAccessibleName(Button2->text());
+  Button2->setAccessibleDescription(QStringLiteral("List every match under the tabs"));
+  Button1->setAccessibleName(Button1->text());
+  Button1->setAccessibleDescription(QStringLiteral("Find the next match; F3 finds it again from the main window"));
+  // Top to bottom, left to right, as the controls are placed.
+  setTabOrder(Edit1, RadioButton1);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, CheckBox1);
+  setTabOrder(CheckBox1, CheckBox3);
+  setTabOrder(CheckBox3, CheckBox2);
+  setTabOrder(CheckBox2, Button2);
+  setTabOrder(Button2, Button1);
 }
 
 TFindRequest TFindDlg::Request() const {

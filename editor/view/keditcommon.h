@@ -77,6 +77,9 @@ constexpr TKEditCommand ecOverwriteMode = 61;
 constexpr TKEditCommand ecToggleMode = 62;
 constexpr TKEditCommand ecGotFocus = 63;
 constexpr TKEditCommand ecLostFocus = 64;
+// The caret to the other of the digit and text areas, at the same byte; bound to no key here
+// (the window gives it one).
+constexpr TKEditCommand ecSwitchArea = 65;
 
 // Options: a 16-bit set, element n is bit n.
 enum TKEditOption : std::uint16_t {

@@ -269,6 +269,16 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   std::function<std::string(std::int64_t index)> OnHint;
   std::string HintAt(int x, int y) const override;
 
+  // ---- What a screen reader reads ----
+  // The lines around the caret, each as "offset 0x00000010: 4D 5A 90 00 text MZ..", with the
+  // caret and the selection in them, and what to say of the byte at the caret.
+  bool GetReadableText(TKReadableText& text) const override;
+  // Offsets of that text: in the digits they select in the digit area, in the characters in the
+  // text area.
+  void SetReadableSelection(int anchor, int caret) override;
+  TKRect ReadableCharRect(int offset) const override;
+  int ReadableOffsetAt(TKPoint point) const override;
+
  protected:
   // The step every selection change goes through.
   void SelectionChanged(bool collapse, bool scroll);

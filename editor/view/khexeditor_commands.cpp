@@ -77,6 +77,18 @@ bool TKCustomHexEditor::DispatchCommand(TKEditCommand command, void* argument) {
       UpdateCaret(false);
       Invalidate();
       break;
+    case ecSwitchArea: {
+      const TKHexEditorArea other = editArea_ == eaText ? eaDigits : eaText;
+      result = (editArea_ == eaDigits || editArea_ == eaText) && HasDrawStyle(other == eaText ? edText : edDigits);
+      if (result) {
+        // The same bytes stay selected; the text area has no digits.
+        editArea_ = other;
+        selStart_.Digit = 0;
+        selEnd_.Digit = 0;
+        SelectionChanged(false, true);
+      }
+      break;
+    }
     case ecUndo:
       Replay(true);
       break;

@@ -21,7 +21,7 @@ TKHexEditorColorScheme PaintColorScheme(const TKCustomHexEditor& e, const TKHexE
 
 TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHexEditorPaintParams& p,
                                          const std::string& shown, std::int64_t shownFrom,
-                                         const std::vector<TKColor>& tints) {
+                                         const std::vector<TKColor>& tints, bool contrast) {
   const std::int32_t cw = p.CharWidth, lh = p.LineHeight;
   const TKHexEditorSelection start = e.SelStart(), end = e.SelEnd();
   const bool endFirst = start.Index > end.Index;
@@ -53,6 +53,7 @@ TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHex
       .inactiveCaret = !p.Printing && !p.CaretShown && e.HasDrawStyle(edInactiveCaret),
       .printing = p.Printing,
       .showUnselected = p.ShowUnselected,
+      .contrast = contrast,
       .tints = tints,
   };
 }
@@ -111,8 +112,13 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   p.Canvas->SetCharExtra(p.CharExtra);
   TKHexEditorColors& colors = *colors_;
   const TKHexEditorColorScheme oldScheme = colors.ColorScheme();
+  const bool oldContrast = colors.ContrastDemanded();
   colors.SetColorScheme(PaintColorScheme(*this, p));
   colors.SetSingleBkGnd(HasDrawStyle(edSingleBkGnd));
+  // Paper keeps the colours as set: only a dark or high-contrast screen asks for more. The
+  // process's screen says so, as it gives the system colours' values.
+  const bool contrast = !p.Printing && dhe::Screen().ContrastDemanded();
+  colors.SetContrastDemanded(contrast);
   // Only the bytes of the painted lines are read, and in UTF-8 the three each side of them that
   // a character crossing the first or last line's edge may take.
   const std::int64_t ls = std::max(settings_.LineSize, 1);
@@ -121,7 +127,7 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, Bytes().Size() / ls + 1));
   const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls + reach);
   const std::vector<TKColor> tints = p.Printing ? std::vector<TKColor>() : TintsOf(shownFrom, shown.size());
-  const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom, tints);
+  const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom, tints, contrast);
 
   const TKRect clip = p.Printing ? p.PaintRect : p.Canvas->ClipBox();
   const std::int32_t x0 = p.PaintRect.Left - p.LeftChar * p.CharWidth;
@@ -138,6 +144,7 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   PaintBackgrounds(c, x0, y, p.PaintRect.Top, p.PaintRect.Bottom, {0, 0, ClientWidth(), ClientHeight()});
   // The single background stays as this paint set it.
   colors.SetColorScheme(oldScheme);
+  colors.SetContrastDemanded(oldContrast);
 }
 
 }  // namespace dhe

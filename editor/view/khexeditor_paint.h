@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/view/kcontrast.h"
 #include "editor/view/khexeditor.h"
 
 namespace dhe {
+
+// Glyphs are drawn with smoothed edges, whose fullest pixels may fall a level or two short of the
+// glyph's colour: where contrast is demanded the painter asks a little more than it must show.
+constexpr double kGlyphMargin = 0.1;
 
 // The colours of one cell: its glyphs, its background and the horizontal line under it.
 struct TKCellColors {
@@ -59,10 +64,12 @@ struct TKHexEditorPaintContext {
   bool inactiveCaret;     // the caret position is marked in colour
   bool printing;
   bool showUnselected;    // printing: the glyphs of bytes outside the selection show
+  bool contrast;          // on screen, the screen demands contrast: see Readable
   // The tint of each byte read, from dataBase on, or kNoTint; empty when nothing is tinted.
   const std::vector<TKColor>& tints;
 
   static constexpr TKColor kNoTint = 0xFFFFFFFFu;
+  mutable TKReadablePairs readable{};
   // The background of the byte at idx: the area's own, or blended with the byte's tint.
   TKColor BackgroundOf(std::int64_t idx, TKColor plain) const;
 
@@ -70,6 +77,13 @@ struct TKHexEditorPaintContext {
   bool FocusedIn(TKHexEditorArea area) const { return selFocused && editArea == area; }
   void Fill(TKColor color, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const;
   TKCellColors CellColors(bool selected, bool caret, bool focusedArea, TKColor normalText, TKColor background) const;
+  // Where contrast is demanded, the glyphs made readable on the cell's background and its line
+  // visible against it; otherwise the colours as they are.
+  TKCellColors Readable(const TKCellColors& cell) const;
+  // A line or mark drawn on a background, visible against it where contrast is demanded.
+  TKColor LineOn(TKColor line, TKColor background) const {
+    return contrast ? readable.Get(line, background, kLineContrast).Fore : line;
+  }
   // Fills a cell, then draws its glyphs one per cell with a clear brush, then the line under it.
   void DrawCell(const TKCellColors& c, const TKRect& cell, const char* glyphs, int count) const;
   // Spacing from left to right: its background, and under it the horizontal line when drawn.

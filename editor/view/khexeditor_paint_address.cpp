@@ -46,6 +46,7 @@ std::int32_t PaintAddressArea(const TKHexEditorPaintContext& c, const TKPaintedL
     cell = {colors.Color(focused ? ciSelTextFocused : ciSelText), colors.Color(focused ? ciSelBkGndFocused : ciSelBkGnd),
             colors.Color(ciLinesHighLight)};
   }
+  cell = c.Readable(cell);
   c.Fill(cell.Background, left, line.Top, right, line.Bottom);
   c.canvas.SetFontColor(cell.Text);
   // One string with the canvas's extra spacing keeps the glyphs on the grid.
@@ -55,7 +56,8 @@ std::int32_t PaintAddressArea(const TKHexEditorPaintContext& c, const TKPaintedL
   x = right;
   if (w.AddressRightSpacing > 0) {
     const std::int32_t end = x + w.AddressRightSpacing * c.charWidth;
-    c.FillSpacing(colors.Color(ciAddressBkGnd), colors.Color(ciHorzLines), x, end - c.sepLine, line);
+    const TKColor background = colors.Color(ciAddressBkGnd);
+    c.FillSpacing(background, c.LineOn(colors.Color(ciHorzLines), background), x, end - c.sepLine, line);
     x = end;
   }
   return x;

@@ -15,14 +15,16 @@ void PaintBackgrounds(const TKHexEditorPaintContext& c, std::int32_t x, std::int
     const std::int32_t width = l.AreaChars(eaAddress) * cw;
     if (y < bottom) c.Fill(c.colors.Color(ciAddressBkGnd), x, y, x + width - (digits || text ? sep : 0), bottom);
     x += width;
-    if (separators && (digits || text)) c.Fill(c.colors.Color(ciSeparators), x - sep, top, x + sep, bottom);
+    if (separators && (digits || text))
+      c.Fill(c.LineOn(c.colors.Color(ciSeparators), c.colors.Color(ciAddressBkGnd)), x - sep, top, x + sep, bottom);
   }
   if (digits) {
     const std::int32_t width = l.AreaChars(eaDigits) * cw;
     if (y < bottom)
       c.Fill(c.colors.Color(ciDigitBkGnd), x + (address ? sep : 0), y, x + width - (text ? sep : 0), bottom);
     x += width;
-    if (separators && text) c.Fill(c.colors.Color(ciSeparators), x - sep, top, x + sep, bottom);
+    if (separators && text)
+      c.Fill(c.LineOn(c.colors.Color(ciSeparators), c.colors.Color(ciDigitBkGnd)), x - sep, top, x + sep, bottom);
   }
   if (text) {
     const std::int32_t width = l.AreaChars(eaText) * cw;

@@ -14,15 +14,29 @@ void TKHexEditorPaintContext::Fill(TKColor color, std::int32_t left, std::int32_
 
 TKCellColors TKHexEditorPaintContext::CellColors(bool selected, bool caret, bool focusedArea, TKColor normalText,
                                                  TKColor background) const {
-  if (selPainted && selected && caret)
-    return {colors.Color(ciInactiveCaretSelText), colors.Color(ciInactiveCaretSelBkGnd), colors.Color(ciLinesHighLight)};
+  // The inactive caret's fixed colours must still set its cell apart from what lies around it.
+  const auto caretCell = [&](int index, TKColor around) { return LineOn(colors.Color(index), around); };
+  if (selPainted && selected && caret) {
+    const TKColor around = colors.Color(focusedArea ? ciSelBkGndFocused : ciSelBkGnd);
+    return Readable({colors.Color(ciInactiveCaretSelText), caretCell(ciInactiveCaretSelBkGnd, around),
+                     colors.Color(ciLinesHighLight)});
+  }
   if (selPainted && selected && focusedArea)
-    return {colors.Color(ciSelTextFocused), colors.Color(ciSelBkGndFocused), colors.Color(ciLinesHighLight)};
-  if (selPainted && selected) return {colors.Color(ciSelText), colors.Color(ciSelBkGnd), colors.Color(ciLinesHighLight)};
-  if (caret) return {colors.Color(ciInactiveCaretText), colors.Color(ciInactiveCaretBkGnd), colors.Color(ciHorzLines)};
-  if (!printing || showUnselected || selected) return {normalText, background, colors.Color(ciHorzLines)};
+    return Readable({colors.Color(ciSelTextFocused), colors.Color(ciSelBkGndFocused), colors.Color(ciLinesHighLight)});
+  if (selPainted && selected)
+    return Readable({colors.Color(ciSelText), colors.Color(ciSelBkGnd), colors.Color(ciLinesHighLight)});
+  if (caret)
+    return Readable(
+        {colors.Color(ciInactiveCaretText), caretCell(ciInactiveCaretBkGnd, background), colors.Color(ciHorzLines)});
+  if (!printing || showUnselected || selected) return Readable({normalText, background, colors.Color(ciHorzLines)});
   // Printing the selection only: a byte outside it shows no glyph.
   return {background, background, colors.Color(ciHorzLines)};
+}
+
+TKCellColors TKHexEditorPaintContext::Readable(const TKCellColors& cell) const {
+  if (!contrast) return cell;
+  const TKColorPair text = readable.Get(cell.Text, cell.Background, kTextContrast, kGlyphMargin);
+  return {text.Fore, text.Back, LineOn(cell.Line, text.Back)};
 }
 
 void TKHexEditorPaintContext::DrawCell(const TKCellColors& c, const TKRect& cell, const char* glyphs,

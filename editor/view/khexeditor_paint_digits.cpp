@@ -50,8 +50,10 @@ void PaintGroupGap(const TKHexEditorPaintContext& c, const TKPaintedLine& line, 
   c.Fill(background, x, line.Top, x + cw, line.Bottom);
   // After the append position the line under the gap stops halfway.
   if (c.hLine > 0)
-    c.Fill(c.colors.Color(ciHorzLines), x, line.Bottom, x + (idx == c.dataSize ? half : cw), line.Bottom + c.hLine);
-  if (c.vLine > 0) c.Fill(c.colors.Color(ciVertLines), x + half, line.Top, x + half + c.vLine, line.Bottom);
+    c.Fill(c.LineOn(c.colors.Color(ciHorzLines), background), x, line.Bottom, x + (idx == c.dataSize ? half : cw),
+           line.Bottom + c.hLine);
+  if (c.vLine > 0)
+    c.Fill(c.LineOn(c.colors.Color(ciVertLines), background), x + half, line.Top, x + half + c.vLine, line.Bottom);
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ std::int32_t PaintDigitsArea(const TKHexEditorPaintContext& c, const TKPaintedLi
   const TKColor background = c.colors.Color(ciDigitBkGnd);
   if (w.DigitsLeftSpacing > 0) {
     const std::int32_t end = x + w.DigitsLeftSpacing * cw;
-    c.FillSpacing(background, c.colors.Color(ciHorzLines), x + c.sepLine, end, line);
+    c.FillSpacing(background, c.LineOn(c.colors.Color(ciHorzLines), background), x + c.sepLine, end, line);
     x = end;
   }
   for (std::int32_t i = 0; i < ls; ++i) {
@@ -85,7 +87,8 @@ std::int32_t PaintDigitsArea(const TKHexEditorPaintContext& c, const TKPaintedLi
   if (w.DigitsRightSpacing > 0) {
     const std::int32_t end = x + w.DigitsRightSpacing * cw;
     // The line under the spacing runs only where the line's last byte exists.
-    const TKColor under = line.Start + ls - 1 < c.dataSize ? c.colors.Color(ciHorzLines) : background;
+    const TKColor under =
+        line.Start + ls - 1 < c.dataSize ? c.LineOn(c.colors.Color(ciHorzLines), background) : background;
     c.FillSpacing(background, under, x, end - c.sepLine, line);
     x = end;
   }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editor/view/khexeditor_paint.h"
+#include "editor/view/kshownglyphs.h"
 #include "platform/window/kscreen.h"
 
 namespace dhe {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::int32_t kMaxLineSize = 128;  // as ClampedSettings bounds it
 
 // A cell that continues the UTF-8 character of a cell to its left.
-constexpr char32_t kContinuation = 0xFFFFFFFEu;
+constexpr char32_t kContinuation = kContinuationGlyph;
 // Such a cell shows a middle dot halfway between its text and background colours: a blank would
 // read as a space and a full-colour mark as a character of its own, while a faint dot says only
 // "taken by the character before" and keeps the one byte to one cell grid visible.
@@ -28,26 +29,7 @@ TKColor Halfway(TKColor a, TKColor b) {
 
 // The glyph of each byte from start to end (bytes that exist) in a set other than Latin-1.
 void LineGlyphs(const TKHexEditorPaintContext& c, std::int64_t start, std::int64_t end, char32_t* glyphs) {
-  if (const TKCodePointTable* table = ByteGlyphs(c.charset)) {
-    for (std::int64_t i = start; i < end; ++i) glyphs[i - start] = (*table)[c.data[i - c.dataBase]];
-    return;
-  }
-  // UTF-8. Whether a valid sequence starts at a byte depends on that byte and the three after it
-  // alone, and none starts at a continuation byte, so decoding from three bytes before the line
-  // finds the same characters as decoding from the start of the data would.
-  std::int64_t i = std::max(c.dataBase, start - 3);
-  while (i < end) {
-    char32_t ch = 0;
-    const int length = DecodeUtf8(c.data + (i - c.dataBase), std::size_t(c.dataEnd - i), ch);
-    if (length == 0) {
-      if (i >= start) glyphs[i - start] = U'.';
-      ++i;
-      continue;
-    }
-    if (i >= start) glyphs[i - start] = IsShownCodePoint(ch) ? ch : U'.';
-    for (std::int64_t k = std::max(i + 1, start); k < std::min(i + length, end); ++k) glyphs[k - start] = kContinuation;
-    i += length;
-  }
+  ShownGlyphs(c.charset, c.charMapping, c.data, c.dataBase, c.dataEnd, start, end, glyphs);
 }
 
 // The cells of a set other than Latin-1: all backgrounds first, then the glyphs, so that a glyph
@@ -88,7 +70,8 @@ std::int32_t PaintCharsetCells(const TKHexEditorPaintContext& c, const TKPainted
       if (cell.Text != markText || cell.Background != markBackground) {
         markText = cell.Text;
         markBackground = cell.Background;
-        mark = Halfway(markText, markBackground);
+        // A mark, not a glyph: where contrast is demanded it keeps what a line keeps.
+        mark = c.LineOn(Halfway(markText, markBackground), markBackground);
       }
       c.canvas.SetFontColor(mark);
       c.canvas.TextOut(left, line.Top + c.textDY, std::u32string(1, kContinuationMark));
@@ -108,7 +91,7 @@ std::int32_t PaintTextArea(const TKHexEditorPaintContext& c, const TKPaintedLine
   const TKColor background = c.colors.Color(ciTextBkgnd);
   if (w.TextLeftSpacing > 0) {
     const std::int32_t end = x + w.TextLeftSpacing * cw;
-    c.FillSpacing(background, c.colors.Color(ciHorzLines), x + c.sepLine, end, line);
+    c.FillSpacing(background, c.LineOn(c.colors.Color(ciHorzLines), background), x + c.sepLine, end, line);
     x = end;
   }
   if (c.charset != tcLatin1) return PaintCharsetCells(c, line, x);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/view/kcontrast.h"
 #include "platform/window/kscreen.h"
 
 namespace dhe {
@@ -99,8 +100,10 @@ TKColor TKHexEditorColors::Color(int index) const {
         default:
           return SystemColor(scGrayText);
       }
-    case ecsBright:
-      return Bright(singleBkGnd_ && IsAreaBackground(index) ? int(ciBkGnd) : index);
+    case ecsBright: {
+      const int shown = singleBkGnd_ && IsAreaBackground(index) ? int(ciBkGnd) : index;
+      return contrastDemanded_ ? MixColor(StoredColor(shown), SystemColor(scWindow), 0.5) : Bright(shown);
+    }
     case ecsGrayScale:
       return GrayScaleColor(StoredColor(index));
   }

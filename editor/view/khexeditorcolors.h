@@ -34,6 +34,10 @@ class TKHexEditorColors : public TKCustomColors {
   void SetColorScheme(TKHexEditorColorScheme value) { scheme_ = value; }
   bool SingleBkGnd() const { return singleBkGnd_; }
   void SetSingleBkGnd(bool value) { singleBkGnd_ = value; }
+  // On a dark or high-contrast screen the bright look mixes each colour halfway towards the
+  // window's background instead of lightening it towards white, which would light up a dark one.
+  bool ContrastDemanded() const { return contrastDemanded_; }
+  void SetContrastDemanded(bool value) { contrastDemanded_ = value; }
   // The system colours changed: every cached bright colour is stale.
   void ClearBrightColors();
 
@@ -45,6 +49,7 @@ class TKHexEditorColors : public TKCustomColors {
 
   TKHexEditorColorScheme scheme_ = ecsNormal;
   bool singleBkGnd_ = false;
+  bool contrastDemanded_ = false;
   mutable std::array<std::optional<TKColor>, ciHexEditorColorsMax + 1> bright_;
 };
 

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/qtcanvas.h"
+#include "platform/qt/qtcaret.h"
 #include "platform/qt/qtkeys.h"
 
 namespace dhe {
@@ -61,6 +62,7 @@ TQtControlHost::TQtControlHost(std::unique_ptr<TKCustomControl> control, QWidget
   blinkTimer_.setParent(this);
   connect(&blinkTimer_, &QTimer::timeout, this, &TQtControlHost::Blink);
   control_->AttachHost(this);
+  InstallAccessibleControls();
 }
 
 TQtControlHost::~TQtControlHost() {
@@ -78,7 +80,10 @@ QScrollBar* TQtControlHost::Bar(TKScrollBarKind kind) const {
 int TQtControlHost::ClientWidth() const { return viewport()->width(); }
 int TQtControlHost::ClientHeight() const { return viewport()->height(); }
 
-void TQtControlHost::InvalidateWindow() { viewport()->update(); }
+void TQtControlHost::InvalidateWindow() {
+  viewport()->update();
+  readable_.Changed();
+}
 
 void TQtControlHost::PostLateUpdate() {
   if (lateUpdatePosted_) return;
@@ -101,11 +106,7 @@ void TQtControlHost::paintEvent(QPaintEvent* event) {
     ~TPaintingFlag() { flag = false; }
   } painting(painting_);
   control_->Paint(canvas);
-  if (CaretVisible() && caretBlinkOn_) {
-    // Inverting the cells keeps the character under a block caret readable.
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    painter.fillRect(caretRect_, Qt::white);
-  }
+  if (CaretVisible() && caretBlinkOn_) PaintCaret(painter, caretRect_);
 }
 
 void TQtControlHost::resizeEvent(QResizeEvent*) { control_->ClientSizeChanged(); }
@@ -135,6 +136,7 @@ void TQtControlHost::CreateCaret(int width, int height) {
   caretExists_ = true;
   caretVisible_ = false;
   caretRect_.setSize(QSize(std::max(width, 0), std::max(height, 0)));
+  readable_.Changed();
   RestartBlink();
 }
 
@@ -149,6 +151,7 @@ void TQtControlHost::SetCaretPos(int x, int y) {
   if (caretRect_.topLeft() == QPoint(x, y)) return;
   if (CaretVisible()) RepaintCaret();
   caretRect_.moveTopLeft(QPoint(x, y));
+  readable_.Changed();
   if (!CaretVisible()) return;
   RepaintCaret();
   if (!painting_) RestartBlink();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/window/kcustomcontrol.h"
+#include "platform/qt/qtaccessiblecontrol.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtscreen.h"
 #include "platform/qt/qttimerscheduler.h"
@@ -117,6 +118,8 @@ class TQtControlHost : public QAbstractScrollArea, public ControlHost {
   bool caretBlinkOn_ = true;
   QRect caretRect_;
   QTimer blinkTimer_;
+  // Tells screen readers what moved; declared last so that it goes first.
+  TQtReadableEvents readable_{this};
 };
 
 }  // namespace dhe

@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "editor/view/kcontrast.h"
+#include "platform/qt/qthighcontrast.h"
+
 namespace dhe {
 
 namespace {
@@ -64,6 +67,13 @@ QColor QColorOf(TKColor value) {
   return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
 }
 
+bool PaletteDemandsContrast(const QPalette& palette) {
+  const auto c = [&palette](QPalette::ColorRole role) { return ColorValueOf(palette.color(QPalette::Active, role)); };
+  const TKColor text = c(QPalette::Text), base = c(QPalette::Base);
+  if (RelativeLuminance(text) > RelativeLuminance(base)) return true;
+  return ContrastRatio(text, base) >= 15 && ContrastRatio(c(QPalette::HighlightedText), c(QPalette::Highlight)) >= 7;
+}
+
 TKFontMetrics TQtScreen::MeasureFont(const TKFontDesc& font) const { return MeasureQFont(MakeQFont(font)); }
 
 TKColor TQtScreen::SystemColorValue(int index) const {
@@ -102,6 +112,10 @@ TKColor TQtScreen::SystemColorValue(int index) const {
     case 30: return c(QPalette::Window);       // menu bar
     default: return 0;
   }
+}
+
+bool TQtScreen::ContrastDemanded() const {
+  return SystemHighContrast() || PaletteDemandsContrast(QGuiApplication::palette());
 }
 
 }  // namespace dhe

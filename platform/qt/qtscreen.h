@@ -6,6 +6,7 @@
 #include "platform/window/kscreen.h"
 
 class QColor;
+class QPalette;
 
 namespace dhe {
 
@@ -21,10 +22,18 @@ TKFontMetrics MeasureQFont(const QFont& font);
 TKColor ColorValueOf(const QColor& color);
 QColor QColorOf(TKColor value);  // system colours are resolved through the screen
 
+// Whether a palette is dark (its text lighter than its base) or of high contrast (text on base
+// 15:1 or more, and highlighted text on the highlight 7:1 or more, which the usual light
+// palettes stay well below).
+bool PaletteDemandsContrast(const QPalette& palette);
+
 class TQtScreen : public TKScreen {
  public:
   TKFontMetrics MeasureFont(const TKFontDesc& font) const override;
   TKColor SystemColorValue(int index) const override;
+  // The system's high-contrast setting, or the application's palette as PaletteDemandsContrast
+  // reads it.
+  bool ContrastDemanded() const override;
 };
 
 }  // namespace dhe

@@ -103,6 +103,10 @@ void TKCustomControl::ClientSizeChanged() {}
 void TKCustomControl::LateUpdate() {}
 void TKCustomControl::SystemColorsChanged() { Invalidate(); }
 std::string TKCustomControl::HintAt(int, int) const { return {}; }
+bool TKCustomControl::GetReadableText(TKReadableText&) const { return false; }
+void TKCustomControl::SetReadableSelection(int, int) {}
+TKRect TKCustomControl::ReadableCharRect(int) const { return {}; }
+int TKCustomControl::ReadableOffsetAt(TKPoint) const { return -1; }
 void TKCustomControl::WindowCreated() {}
 void TKCustomControl::WindowDestroying() {}
 void TKCustomControl::UpdateUnlockedNotify() { Invalidate(); }

@@ -10,6 +10,7 @@
 #include "platform/window/kcanvas.h"
 #include "platform/window/kcontrolhost.h"
 #include "platform/window/kprint.h"
+#include "platform/window/kreadable.h"
 #include "platform/window/ktypes.h"
 
 namespace dhe {
@@ -107,6 +108,14 @@ class TKCustomControl {
   virtual void SystemColorsChanged();
   // The short text a pointer resting at the point shows, or none.
   virtual std::string HintAt(int x, int y) const;
+  // The text a screen reader reads, for a control that draws text of its own; false for none.
+  virtual bool GetReadableText(TKReadableText& text) const;
+  // A reader moved the selection in the text GetReadableText gave last: offsets into it.
+  virtual void SetReadableSelection(int anchor, int caret);
+  // The rectangle in client pixels of the character at an offset of that text, and the offset
+  // of the character at a client point (-1 for none).
+  virtual TKRect ReadableCharRect(int offset) const;
+  virtual int ReadableOffsetAt(TKPoint point) const;
 
  protected:
   // Called after the window exists and before it goes away.

@@ -13,6 +13,9 @@ class TKScreen {
   virtual ~TKScreen() = default;
   virtual TKFontMetrics MeasureFont(const TKFontDesc& font) const = 0;
   virtual TKColor SystemColorValue(int index) const = 0;  // plain $00BBGGRR value
+  // Whether the system's colours are dark or of high contrast: then colours the control derives
+  // for itself (fixed defaults, mixtures) must be made readable on the system's.
+  virtual bool ContrastDemanded() const { return false; }
 };
 
 // Fixed metrics and the classic system colour values, for tests and for a control without a GUI.

@@ -139,7 +139,7 @@ TEST(Commands, UnknownCommandsRunAndDoNothing) {
   e.SetSelEnd(Sel(9));
   EXPECT_TRUE(e.ExecuteCommand(ecNone));
   EXPECT_TRUE(e.ExecuteCommand(ecInsertNewLine));
-  EXPECT_TRUE(e.ExecuteCommand(TKEditCommand(65)));
+  EXPECT_TRUE(e.ExecuteCommand(TKEditCommand(66)));
   EXPECT_TRUE(e.ExecuteCommand(TKEditCommand(200)));
   EXPECT_EQ(e.SelEnd(), Sel(9));
   EXPECT_EQ(e.SelStart(), Sel(0));
@@ -269,6 +269,24 @@ TEST(Commands, SelectAllAndModes) {
   EXPECT_TRUE(e.ExecuteCommand(ecToggleMode));
   EXPECT_TRUE(e.ExecuteCommand(ecInsertMode));
   EXPECT_FALSE(e.OverwriteMode());
+}
+
+TEST(Commands, SwitchAreaKeepsTheBytesAndDropsTheDigit) {
+  TestEditor e;
+  Fill(e, Sequence(40));
+  e.SetSelStart(Sel(3, 1));
+  e.SetSelEnd(Sel(7, 1));
+  EXPECT_TRUE(e.ExecuteCommand(ecSwitchArea));
+  EXPECT_EQ(e.EditArea(), eaText);
+  EXPECT_EQ(e.SelStart(), Sel(3));
+  EXPECT_EQ(e.SelEnd(), Sel(7));
+  EXPECT_TRUE(e.ExecuteCommand(ecSwitchArea));
+  EXPECT_EQ(e.EditArea(), eaDigits);
+  EXPECT_EQ(e.SelEnd(), Sel(7));
+  // With no text area drawn there is nowhere to go.
+  e.SetDrawStyles(TKHexEditorDrawStyles(e.DrawStyles() & ~DrawStyleBit(edText)));
+  EXPECT_FALSE(e.ExecuteCommand(ecSwitchArea));
+  EXPECT_EQ(e.EditArea(), eaDigits);
 }
 
 TEST(Commands, ScrollCenterBringsTheCaretToTheMiddle) {
