@@ -84,6 +84,11 @@ struct TKHexEditorPaintContext {
   TKColor LineOn(TKColor line, TKColor background) const {
     return contrast ? readable.Get(line, background, kLineContrast).Fore : line;
   }
+  // The selection's background on a cell whose own background is `around`. Where contrast is
+  // demanded the unfocused one, derived from the system's gray text, still stands out from it.
+  TKColor SelectionBackground(bool focused, TKColor around) const {
+    return focused ? colors.Color(ciSelBkGndFocused) : LineOn(colors.Color(ciSelBkGnd), around);
+  }
   // Fills a cell, then draws its glyphs one per cell with a clear brush, then the line under it.
   void DrawCell(const TKCellColors& c, const TKRect& cell, const char* glyphs, int count) const;
   // Spacing from left to right: its background, and under it the horizontal line when drawn.

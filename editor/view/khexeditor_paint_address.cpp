@@ -43,8 +43,8 @@ std::int32_t PaintAddressArea(const TKHexEditorPaintContext& c, const TKPaintedL
   TKCellColors cell{colors.Color(ciAddressText), colors.Color(ciAddressBkGnd), colors.Color(ciHorzLines)};
   if (selected) {
     const bool focused = c.FocusedIn(eaAddress);
-    cell = {colors.Color(focused ? ciSelTextFocused : ciSelText), colors.Color(focused ? ciSelBkGndFocused : ciSelBkGnd),
-            colors.Color(ciLinesHighLight)};
+    cell = {colors.Color(focused ? ciSelTextFocused : ciSelText),
+            c.SelectionBackground(focused, colors.Color(ciAddressBkGnd)), colors.Color(ciLinesHighLight)};
   }
   cell = c.Readable(cell);
   c.Fill(cell.Background, left, line.Top, right, line.Bottom);

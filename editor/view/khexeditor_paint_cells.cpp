@@ -17,14 +17,14 @@ TKCellColors TKHexEditorPaintContext::CellColors(bool selected, bool caret, bool
   // The inactive caret's fixed colours must still set its cell apart from what lies around it.
   const auto caretCell = [&](int index, TKColor around) { return LineOn(colors.Color(index), around); };
   if (selPainted && selected && caret) {
-    const TKColor around = colors.Color(focusedArea ? ciSelBkGndFocused : ciSelBkGnd);
+    const TKColor around = SelectionBackground(focusedArea, background);
     return Readable({colors.Color(ciInactiveCaretSelText), caretCell(ciInactiveCaretSelBkGnd, around),
                      colors.Color(ciLinesHighLight)});
   }
   if (selPainted && selected && focusedArea)
     return Readable({colors.Color(ciSelTextFocused), colors.Color(ciSelBkGndFocused), colors.Color(ciLinesHighLight)});
   if (selPainted && selected)
-    return Readable({colors.Color(ciSelText), colors.Color(ciSelBkGnd), colors.Color(ciLinesHighLight)});
+    return Readable({colors.Color(ciSelText), SelectionBackground(false, background), colors.Color(ciLinesHighLight)});
   if (caret)
     return Readable(
         {colors.Color(ciInactiveCaretText), caretCell(ciInactiveCaretBkGnd, background), colors.Color(ciHorzLines)});

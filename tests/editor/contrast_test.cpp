@@ -177,6 +177,8 @@ TEST(ContrastPaint, EveryGlyphAndLineIsReadableWhereTheScreenDemandsIt) {
   const Palette palettes[] = {
       {"dark", 0x1E1E1E, 0xE0E0E0, RGBColor(0x2A, 0x5F, 0x9E), 0xFFFFFF, 0x6E6E6E},
       {"high contrast", 0x000000, 0xFFFFFF, RGBColor(0x1A, 0xEB, 0xFF), 0x000000, RGBColor(0x3F, 0xF2, 0x3F)},
+      // A theme whose gray text is its base colour: an unfocused selection would not show.
+      {"gray text on its own base", 0x000000, 0xFFFFFF, RGBColor(0x1A, 0xEB, 0xFF), 0x000000, 0x000000},
   };
   struct Look {
     const char* name;
@@ -249,6 +251,13 @@ TEST(ContrastPaint, EveryGlyphAndLineIsReadableWhereTheScreenDemandsIt) {
       // The palette's base stays under plain bytes, and the tints stand out from it.
       const TKPoint plain = w.e.Layout().SelectionToPoint({2, 0}, eaDigits);
       EXPECT_EQ(ColorToRGB(c.Under(c.fills.size(), int(plain.X), int(plain.Y))), palette.window);
+      // The selection in the area without the keyboard stands out from the base as well (the
+      // grayed look shows no selection at all).
+      if (look.enabled || look.disabled != eddGrayed) {
+        const TKPoint selected = w.e.Layout().SelectionToPoint({19, 0}, eaText);
+        EXPECT_GE(ContrastRatio(c.Under(c.fills.size(), int(selected.X), int(selected.Y)), palette.window),
+                  kLineContrast);
+      }
       for (std::int64_t tinted : {33, 37}) {
         const TKPoint at = w.e.Layout().SelectionToPoint({tinted, 0}, eaText);
         EXPECT_GT(ContrastRatio(c.Under(c.fills.size(), int(at.X), int(at.Y)), palette.window), 1.5) << tinted;
