@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+#include "app/AccessibleNames.h"
+
 namespace app {
 
 namespace {
@@ -127,8 +129,7 @@ TFindAllPanel::TFindAllPanel(QWidget* parent) : QFrame(parent) {
   // What assistive technology reads; the summary is read by its text.
   setAccessibleName(QStringLiteral("Find all"));
   Summary->setAccessibleDescription(QStringLiteral("How many matches, and how far the search is"));
-  CancelButton->setAccessibleName(CancelButton->text());
-  CancelButton->setAccessibleDescription(QStringLiteral("Stop the search, keeping the matches found"));
+  NameByCaption(CancelButton, "Stop the search, keeping the matches found");
   Table->setAccessibleName(QStringLiteral("Matches"));
   Table->setTabKeyNavigation(false);  // the arrows go from row to row; Tab goes on to the next control
   Table->setAccessibleDescription(QStringLiteral("Return selects the match in its tab"));

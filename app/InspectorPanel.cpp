@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/AccessibleNames.h"
 #include "editor/document/khexdocument.h"
 
 namespace app {
@@ -70,8 +71,7 @@ TInspectorPanel::TInspectorPanel(QWidget* parent) : QFrame(parent) {
   // What assistive technology reads; the message is read by its text.
   setAccessibleName(title->text());
   title->setBuddy(Table);
-  BigEndianBox->setAccessibleName(BigEndianBox->text());
-  BigEndianBox->setAccessibleDescription(QStringLiteral("Read the bytes most significant first; clear for least significant first"));
+  NameByCaption(BigEndianBox, "Read the bytes most significant first; clear for least significant first");
   Table->setAccessibleName(QStringLiteral("Values at the caret"));
   Table->setTabKeyNavigation(false);  // the arrows go from cell to cell; Tab goes on to the next control
   Table->setAccessibleDescription(

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 
+#include "app/AccessibleNames.h"
 #include "app/core/findall.h"
 
 namespace app {
@@ -186,14 +187,10 @@ TMarksPanel::TMarksPanel(QWidget* parent) : QFrame(parent) {
   // What assistive technology reads; the summary is read by its text.
   setAccessibleName(QStringLiteral("Marks"));
   Summary->setAccessibleDescription(QStringLiteral("How many marks the tab has"));
-  const auto describe = [](QPushButton* button, const char* description) {
-    button->setAccessibleName(button->text());
-    button->setAccessibleDescription(QString::fromUtf8(description));
-  };
-  describe(ColorButton, "Recolour the mark of the current row");
-  describe(RemoveButton, "Remove the mark of the current row (Delete)");
-  describe(ExportButton, "Write the marks to a JSON file");
-  describe(ImportButton, "Read marks from a JSON file");
+  NameByCaption(ColorButton, "Recolour the mark of the current row");
+  NameByCaption(RemoveButton, "Remove the mark of the current row (Delete)");
+  NameByCaption(ExportButton, "Write the marks to a JSON file");
+  NameByCaption(ImportButton, "Read marks from a JSON file");
   ColorMenu->setAccessibleName(QStringLiteral("Mark colours"));
   Table->setAccessibleName(QStringLiteral("Marks"));
   Table->setTabKeyNavigation(false);  // the arrows go from cell to cell; Tab goes on to the next control

@@ -2,6 +2,7 @@
 // the arrows, and the context menus of the views and the tab strip opened with Shift+F10 or the
 // Menu key. Also the names and descriptions that assistive technology reads for the window.
 #include <QAction>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/AccessibleNames.h"
 #include "app/DocumentView.h"
 #include "app/Unit1.h"
 #include "platform/qt/qtcontrolhost.h"
@@ -243,11 +245,8 @@ void TForm1::NameForAccessibility() {
       {SaveButton, "Save the active tab to its file, keeping a backup"},
       {ToolsButton, "Value inspector, hashes, read-only, bytes per row and character set"},
   };
-  for (const TButtonText& b : buttons) {
-    // The caption is what the button shows, under its picture: it is the name too.
-    b.Button->setAccessibleName(b.Button->text());
-    b.Button->setAccessibleDescription(QString::fromUtf8(b.Description));
-  }
+  // The caption is what the button shows, under its picture: it is the name too.
+  for (const TButtonText& b : buttons) NameByCaption(b.Button, b.Description);
   OpenMenu->setAccessibleName(QStringLiteral("Recent files"));
   ToolsMenu->setAccessibleName(QStringLiteral("Tools"));
 

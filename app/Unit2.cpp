@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/AccessibleNames.h"
 #include "app/PlaceWidget.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
@@ -34,12 +35,9 @@ TGotoDlg::TGotoDlg(QWidget* parent) : QDialog(parent) {
   Label1->setBuddy(Edit1);
   Edit1->setAccessibleName(QStringLiteral("Offset"));
   Edit1->setAccessibleDescription(QStringLiteral("The byte to go to, counted from 0"));
-  RadioButton1->setAccessibleName(RadioButton1->text());
-  RadioButton1->setAccessibleDescription(QStringLiteral("Read the offset as a decimal number"));
-  RadioButton2->setAccessibleName(RadioButton2->text());
-  RadioButton2->setAccessibleDescription(QStringLiteral("Read the offset as hexadecimal digits"));
-  Button1->setAccessibleName(Button1->text());
-  Button1->setAccessibleDescription(QStringLiteral("Go to the offset"));
+  NameByCaption(RadioButton1, "Read the offset as a decimal number");
+  NameByCaption(RadioButton2, "Read the offset as hexadecimal digits");
+  NameByCaption(Button1, "Go to the offset");
   // The offset and how to read it, then OK (which Return also presses).
   setTabOrder(Edit1, RadioButton1);
   setTabOrder(RadioButton1, RadioButton2);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/AccessibleNames.h"
 #include "app/ConfigActions.h"
 #include "app/ConfigTexts.h"
 #include "app/ModalInteraction.h"
@@ -60,8 +61,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
   Label2->setAccessibleDescription(QStringLiteral("What the last button did"));
   Button1->setAccessibleName(Button1->text());
   Button1->setAccessibleDescription(Label1->text());
-  Button2->setAccessibleName(Button2->text());
-  Button2->setAccessibleDescription(QStringLiteral("Remove the entry that Add made"));
+  NameByCaption(Button2, "Remove the entry that Add made");
   setTabOrder(Button1, Button2);
 }
 

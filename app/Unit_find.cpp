@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/AccessibleNames.h"
 #include "app/PlaceWidget.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
@@ -42,20 +43,13 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
   Label1->setBuddy(Edit1);
   Edit1->setAccessibleName(QStringLiteral("Find"));
   Edit1->setAccessibleDescription(QStringLiteral("The text to find, or hexadecimal digits when Hex is chosen"));
-  RadioButton1->setAccessibleName(RadioButton1->text());
-  RadioButton1->setAccessibleDescription(QStringLiteral("Find the characters as typed"));
-  RadioButton2->setAccessibleName(RadioButton2->text());
-  RadioButton2->setAccessibleDescription(QStringLiteral("Find the bytes the digits stand for; ?? is any byte"));
-  CheckBox1->setAccessibleName(CheckBox1->text());
-  CheckBox1->setAccessibleDescription(QStringLiteral("Letter case must match"));
-  CheckBox3->setAccessibleName(CheckBox3->text());
-  CheckBox3->setAccessibleDescription(QStringLiteral("Read the text as a regular expression over the bytes"));
-  CheckBox2->setAccessibleName(CheckBox2->text());
-  CheckBox2->setAccessibleDescription(QStringLiteral("Search from the first byte instead of from the caret"));
-  Button2->setAccessibleName(Button2->text());
-  Button2->setAccessibleDescription(QStringLiteral("List every match under the tabs"));
-  Button1->setAccessibleName(Button1->text());
-  Button1->setAccessibleDescription(QStringLiteral("Find the next match; F3 finds it again from the main window"));
+  NameByCaption(RadioButton1, "Find the characters as typed");
+  NameByCaption(RadioButton2, "Find the bytes the digits stand for; ?? is any byte");
+  NameByCaption(CheckBox1, "Letter case must match");
+  NameByCaption(CheckBox3, "Read the text as a regular expression over the bytes");
+  NameByCaption(CheckBox2, "Search from the first byte instead of from the caret");
+  NameByCaption(Button2, "List every match under the tabs");
+  NameByCaption(Button1, "Find the next match; F3 finds it again from the main window");
   // Top to bottom, left to right, as the controls are placed.
   setTabOrder(Edit1, RadioButton1);
   setTabOrder(RadioButton1, RadioButton2);

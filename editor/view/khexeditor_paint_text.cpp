@@ -12,11 +12,10 @@ namespace {
 
 constexpr std::int32_t kMaxLineSize = 128;  // as ClampedSettings bounds it
 
-// A cell that continues the UTF-8 character of a cell to its left.
-constexpr char32_t kContinuation = kContinuationGlyph;
-// Such a cell shows a middle dot halfway between its text and background colours: a blank would
-// read as a space and a full-colour mark as a character of its own, while a faint dot says only
-// "taken by the character before" and keeps the one byte to one cell grid visible.
+// A cell that continues the UTF-8 character of a cell to its left (kContinuationGlyph) shows a
+// middle dot halfway between its text and background colours: a blank would read as a space and
+// a full-colour mark as a character of its own, while a faint dot says only "taken by the
+// character before" and keeps the one byte to one cell grid visible.
 constexpr char32_t kContinuationMark = U'\u00B7';
 
 TKColor Halfway(TKColor a, TKColor b) {
@@ -25,11 +24,6 @@ TKColor Halfway(TKColor a, TKColor b) {
   for (int shift = 0; shift < 24; shift += 8)
     mixed |= ((((x >> shift) & 0xFF) + ((y >> shift) & 0xFF)) / 2) << shift;
   return mixed;
-}
-
-// The glyph of each byte from start to end (bytes that exist) in a set other than Latin-1.
-void LineGlyphs(const TKHexEditorPaintContext& c, std::int64_t start, std::int64_t end, char32_t* glyphs) {
-  ShownGlyphs(c.charset, c.charMapping, c.data, c.dataBase, c.dataEnd, start, end, glyphs);
 }
 
 // The cells of a set other than Latin-1: all backgrounds first, then the glyphs, so that a glyph
@@ -43,7 +37,7 @@ std::int32_t PaintCharsetCells(const TKHexEditorPaintContext& c, const TKPainted
   const TKColor normal = c.colors.Color(ciTextText);
   const std::int64_t end = std::clamp<std::int64_t>(c.dataSize, line.Start, line.Start + count);
   std::array<char32_t, kMaxLineSize> glyphs;
-  LineGlyphs(c, line.Start, end, glyphs.data());
+  ShownGlyphs(c.charset, c.charMapping, c.data, c.dataBase, c.dataEnd, line.Start, end, glyphs.data());
 
   std::array<TKCellColors, kMaxLineSize> colors;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -66,7 +60,7 @@ std::int32_t PaintCharsetCells(const TKHexEditorPaintContext& c, const TKPainted
     const std::size_t i = std::size_t(idx - line.Start);
     const TKCellColors& cell = colors[i];
     const std::int32_t left = x + std::int32_t(i) * cw;
-    if (glyphs[i] == kContinuation) {
+    if (glyphs[i] == kContinuationGlyph) {
       if (cell.Text != markText || cell.Background != markBackground) {
         markText = cell.Text;
         markBackground = cell.Background;
