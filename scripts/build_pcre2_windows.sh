@@ -15,7 +15,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 version="$(dpkg-query -W -f='${Version}' libpcre2-dev | sed 's/[+~-].*//')"
 cache="${DHE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/dorvane-hex-editor}"
 prefix="$cache/pcre2-mingw-$version"
-if [ -f "$prefix/.complete" ]; then
+if [ -f "$prefix/.complete" ] || "$here/scripts/seed_cache.sh" "$cache" "$(basename "$prefix")" cmake/pcre2-config.cmake; then
   echo "$prefix"
   exit 0
 fi

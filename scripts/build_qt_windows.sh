@@ -17,7 +17,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 version="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools | sed 's/[+~-].*//')"
 cache="${DHE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/dorvane-hex-editor}"
 prefix="$cache/qt6-mingw-$version"
-if [ -f "$prefix/.complete" ]; then
+if [ -f "$prefix/.complete" ] || "$here/scripts/seed_cache.sh" "$cache" "$(basename "$prefix")" lib/cmake/Qt6/Qt6Config.cmake; then
   echo "$prefix"
   exit 0
 fi
