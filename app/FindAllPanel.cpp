@@ -1,7 +1,6 @@
 #include "app/FindAllPanel.h"
 
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/AccessibleNames.h"
@@ -19,10 +19,9 @@ namespace app {
 
 namespace {
 
-// Bytes scanned between two looks at the event queue: small enough for the window to answer at
-// once, large enough that the search runs at the scan's own speed.
-constexpr std::int64_t kSliceBytes = std::int64_t(8) << 20;
-constexpr int kSliceBudgetMs = 40;
+// The time scanned between two looks at the event queue: short enough for the window to answer
+// at once, long enough that the search runs at the scan's own speed.
+constexpr std::chrono::milliseconds kTickBudget(20);
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -174,11 +173,10 @@ void TFindAllPanel::TintsOf(const dhe::TKHexDocument& document, std::int64_t fro
 
 void TFindAllPanel::Tick() {
   if (!run_) return;
-  QElapsedTimer clock;
-  clock.start();
-  // A few slices while the budget lasts: the count and the list move on in visible steps.
-  while (run_->Step(kSliceBytes) && clock.elapsed() < kSliceBudgetMs) {
-  }
+  // Slices while the budget lasts: the count and the list move on in visible steps. An error of
+  // the pattern ends the run and goes on to the error box once; the next tick, which comes
+  // while the box is up, shows the run's end and why, and stops the ticks.
+  run_->RunFor(kTickBudget);
   model_->Grow();
   Refresh();
   if (OnMatchesChanged) OnMatchesChanged();

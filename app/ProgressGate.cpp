@@ -19,6 +19,7 @@ void TProgressGate::SetThresholds(std::int64_t bytes, int ms) {
 TProgressGate::TProgressGate(dhe::TKHexDocument& document, QWidget* parent, const std::string& label)
     : document_(document), parent_(parent), label_(QString::fromStdString(label)) {
   started_.start();
+  sinceEvents_.start();
   document_.OnProgress = [this](std::int64_t done, std::int64_t total) { return Tell(done, total); };
 }
 
@@ -31,9 +32,17 @@ void TProgressGate::RefuseCancel() {
 
 bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
   if (cancelled_ && cancellable_) return false;
-  if (total < minimumBytes) return true;
+  if (!dialog_ && (total < minimumBytes || started_.elapsed() < delayMs)) {
+    // No dialog yet: the window still paints and the program's timers and notices (another
+    // program waiting for a held file) still come round, while what the user does waits for
+    // the work to end.
+    if (sinceEvents_.elapsed() >= kEventsEveryMs) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      sinceEvents_.restart();
+    }
+    return true;
+  }
   if (!dialog_) {
-    if (started_.elapsed() < delayMs) return true;
     // Window-modal: nothing else reaches the editor while the work goes on.
     dialog_ = std::make_unique<QProgressDialog>(label_, cancellable_ ? QStringLiteral("Cancel") : QString(), 0, 1000, parent_);
     dialog_->setWindowTitle(QCoreApplication::applicationName());
@@ -54,6 +63,7 @@ bool TProgressGate::Tell(std::int64_t done, std::int64_t total) {
   }
   dialog_->setValue(int(double(done) / double(total) * 1000.0));
   QCoreApplication::processEvents();
+  sinceEvents_.restart();
   cancelled_ = cancellable_ && (cancelled_ || dialog_->wasCanceled());
   return !cancelled_;
 }

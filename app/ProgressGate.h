@@ -1,5 +1,7 @@
 // Long work over the bytes of a document shows how far it has come, once it has taken half a
-// second over at least about 100 MiB, in a dialog whose Cancel (or Escape) stops it.
+// second over at least about 100 MiB, in a dialog whose Cancel (or Escape) stops it. Before the
+// dialog shows, the event loop still comes round between the work's steps, for all but the
+// user's input.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,7 +36,10 @@ class TProgressGate {
   dhe::TKHexDocument& document_;
   QWidget* parent_;
   QString label_;
+  // The event loop comes round at least this often while the work goes on.
+  static constexpr int kEventsEveryMs = 25;
   QElapsedTimer started_;
+  QElapsedTimer sinceEvents_;
   std::unique_ptr<QProgressDialog> dialog_;
   bool cancelled_ = false;
   bool cancellable_ = true;

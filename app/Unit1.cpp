@@ -692,9 +692,8 @@ bool TForm1::Search(TKHexEditor& editor, const TFindRequest& request, TFindDirec
   const bool ran = editor.ExecuteCommand(dhe::ecSearch, &data);
   // A pattern that is no pattern is told in a box, with where it goes wrong.
   if (data.ErrorReason == dhe::eerPattern) throw dhe::EKError(data.ErrorText);
-  const std::string notice = SearchNotice(data, ran);
-  StatusLine->SetNotice(notice);
-  return notice.empty();
+  StatusLine->SetNotice(SearchNotice(data, ran));
+  return ran && data.ErrorReason == dhe::eerNone;
 }
 
 // ---- Toolbar ----

@@ -1,6 +1,9 @@
 #include "app/core/findall.h"
 
+#include "app/core/findrequest.h"
+
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace app {
@@ -22,10 +25,38 @@ bool TFindAllRun::Step(std::int64_t sliceBytes) {
   if (state_ != TState::Running) return false;
   document_->ServiceFileChangeNotices();
   const std::int64_t stop = std::min(total_, next_ + std::max<std::int64_t>(sliceBytes, 1));
-  const std::int64_t reached = dhe::FindAllSlice(document_->Bytes(), pattern_, next_, stop, matches_);
+  std::int64_t reached = 0;
+  try {
+    reached = dhe::FindAllSlice(document_->Bytes(), pattern_, next_, stop, matches_);
+  } catch (const std::exception& e) {
+    // Ended here, so that the error is told once and not again on the next slice.
+    state_ = TState::Failed;
+    reason_ = e.what();
+    throw;
+  }
   next_ = std::max(reached, stop);
   if (next_ >= total_) state_ = TState::Done;
   return state_ == TState::Running;
+}
+
+bool TFindAllRun::RunFor(std::chrono::milliseconds budget) {
+  using Clock = std::chrono::steady_clock;
+  // A slice should take a few milliseconds: long enough to cost nothing between them, short
+  // enough that the last one does not overrun the budget by much.
+  constexpr auto kFast = std::chrono::milliseconds(2), kSlow = std::chrono::milliseconds(8);
+  constexpr std::int64_t kSmallest = std::int64_t(64) << 10, kLargest = std::int64_t(64) << 20;
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    const Clock::time_point before = Clock::now();
+    const bool more = Step(slice_);
+    const Clock::time_point after = Clock::now();
+    if (after - before < kFast) slice_ = std::min(2 * slice_, kLargest);
+    if (after - before > kSlow) slice_ = std::max(slice_ / 2, kSmallest);
+    if (!more) return false;
+    // A slice takes at least what the smallest one did (a long match is taken whole): another
+    // as long as the last must fit in what is left of the budget.
+    if (after - start + (after - before) >= budget) return true;
+  }
 }
 
 void TFindAllRun::Cancel() {
@@ -49,6 +80,11 @@ std::string GroupThousands(std::int64_t value) {
 
 namespace {
 
+std::string Lowered(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
+  return text;
+}
+
 std::string Matches(std::int64_t n) { return GroupThousands(n) + (n == 1 ? " match" : " matches"); }
 
 }  // namespace
@@ -61,6 +97,7 @@ std::string FindAllSummary(const TFindAllRun& run) {
            " shown (" + Matches(m.Count()) + ")";
   else
     text = m.Count() == 0 && !run.Running() ? std::string("No matches") : Matches(m.Count());
+  if (m.FirstCut() >= 0) text += "; " + Lowered(CutNotice(m.FirstCut()));
   switch (run.State()) {
     case TFindAllRun::TState::Running: {
       const std::int64_t total = std::max<std::int64_t>(run.Total(), 1);
@@ -70,6 +107,7 @@ std::string FindAllSummary(const TFindAllRun& run) {
     case TFindAllRun::TState::Done: return text;
     case TFindAllRun::TState::Cancelled: return text + " (cancelled; the rest was not searched)";
     case TFindAllRun::TState::Stale: return text + " (the bytes changed since: find all again to refresh)";
+    case TFindAllRun::TState::Failed: return text + " (stopped: " + run.Reason() + ")";
   }
   return text;
 }

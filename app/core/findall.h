@@ -2,6 +2,7 @@
 // live and the count can be watched while it runs; and the texts the list of matches shows.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,19 +21,27 @@ dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bo
 // list stale (its offsets may no longer point at matches) and stops a search still running.
 class TFindAllRun final : private dhe::TKHexDocumentListener {
  public:
-  enum class TState { Running, Done, Cancelled, Stale };
+  enum class TState { Running, Done, Cancelled, Stale, Failed };
 
   TFindAllRun(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern);
   ~TFindAllRun() override;
   TFindAllRun(const TFindAllRun&) = delete;
   TFindAllRun& operator=(const TFindAllRun&) = delete;
 
-  // Scans about sliceBytes more; false once there is nothing more to do.
+  // Scans about sliceBytes more; false once there is nothing more to do. An error of the
+  // pattern's (a regular expression's match limit) ends the run as Failed and goes on to the
+  // caller, once.
   bool Step(std::int64_t sliceBytes);
+  // Scans slices for about budget, each sized by how fast the last ones went, so that a caller
+  // between events comes back in time whatever the pattern costs; false once there is nothing
+  // more to do.
+  bool RunFor(std::chrono::milliseconds budget);
   void Cancel();
 
   TState State() const { return state_; }
   bool Running() const { return state_ == TState::Running; }
+  // Why a Failed run stopped.
+  const std::string& Reason() const { return reason_; }
   const dhe::TKMatchList& Matches() const { return matches_; }
   dhe::TKMatchList& Matches() { return matches_; }
   const dhe::TKHexDocument& Document() const { return *document_; }
@@ -51,6 +60,8 @@ class TFindAllRun final : private dhe::TKHexDocumentListener {
   std::int64_t next_ = 0;
   std::int64_t total_ = 0;
   TState state_ = TState::Running;
+  std::string reason_;
+  std::int64_t slice_ = std::int64_t(1) << 20;
 };
 
 // 1234567 -> "1,234,567".

@@ -1,5 +1,10 @@
 #include "app/core/findrequest.h"
 
+#include <cstdio>
+
+#include "app/core/findall.h"
+#include "editor/document/kpattern.h"
+
 namespace app {
 
 dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection direction) {
@@ -12,10 +17,16 @@ dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection dir
   return data;
 }
 
+std::string CutNotice(std::int64_t at) {
+  char offset[24];
+  std::snprintf(offset, sizeof offset, "0x%08llX", static_cast<unsigned long long>(at));
+  return "A match longer than " + GroupThousands(dhe::kLongestMatch) + " bytes was cut at " + offset;
+}
+
 std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran) {
   if (!ran) return "Not found";  // an empty document has nothing to search
   switch (outcome.ErrorReason) {
-    case dhe::eerNone: return {};
+    case dhe::eerNone: return outcome.CutAt >= 0 ? CutNotice(outcome.CutAt) : std::string();
     case dhe::eerFindNotHex: return "Not hexadecimal digits";
     case dhe::eerCancelled: return "Search cancelled";
     case dhe::eerPattern: return outcome.ErrorText;

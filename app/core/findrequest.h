@@ -1,6 +1,7 @@
 // What the user asked the Find dialog for, kept so that it can be asked again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "editor/view/keditcommon.h"
@@ -20,7 +21,11 @@ enum class TFindDirection { Forward, Backward };
 // backward from its start.
 dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection direction);
 
-// The short notice for a search that selected nothing; empty after a match.
+// "A match longer than 16,777,216 bytes was cut at 0x00001000".
+std::string CutNotice(std::int64_t at);
+
+// The short notice for a search that selected nothing, or whose match was cut; empty after
+// any other match.
 std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran);
 
 }  // namespace app

@@ -15,7 +15,7 @@ namespace {
 
 // Progress is told after each window; each window's runs are looked up afresh, since telling it
 // may let a file go and its bytes move into memory.
-constexpr std::int64_t kWindow = std::int64_t(16) << 20;
+constexpr std::int64_t kWindow = std::int64_t(4) << 20;
 // Every hash takes a slice of a run in turn, so the slice is read from memory once and then
 // from the cache.
 constexpr std::int64_t kSlice = std::int64_t(256) << 10;

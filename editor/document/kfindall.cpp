@@ -6,6 +6,7 @@ namespace dhe {
 
 void TKMatchList::Add(TKMatch m) {
   ++count_;
+  if (m.Cut && firstCut_ < 0) firstCut_ = m.Pos;
   if (kept_ >= cap_) return;
   const std::int64_t block = kept_ >> kBlockBits, slot = kept_ & (kBlock - 1);
   if (slot == 0) {
@@ -41,6 +42,7 @@ void TKMatchList::Clear() {
   long_.clear();
   length_ = 0;
   count_ = kept_ = 0;
+  firstCut_ = -1;
 }
 
 std::int64_t TKMatchList::LengthAt(std::int64_t i) const {

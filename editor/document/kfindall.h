@@ -28,6 +28,8 @@ class TKMatchList final : public TKMatchSink {
   std::int64_t Count() const { return count_; }
   std::int64_t Kept() const { return kept_; }
   bool Capped() const { return count_ > kept_; }
+  // Where the first match cut at kLongestMatch starts, or -1.
+  std::int64_t FirstCut() const { return firstCut_; }
   TKMatch At(std::int64_t i) const;
   // Takes effect for the matches added next; a lower cap than Kept() drops none of those kept.
   void SetCap(std::int64_t cap) { cap_ = cap < 0 ? 0 : cap; }
@@ -53,6 +55,7 @@ class TKMatchList final : public TKMatchSink {
   std::map<std::int64_t, std::int64_t> long_;
   std::int64_t length_ = 0;  // the one length of every kept match, or kVaries
   std::int64_t count_ = 0, kept_ = 0, cap_ = kDefaultCap;
+  std::int64_t firstCut_ = -1;
 };
 
 // Adds the matches starting in [from, stop) to list, not overlapping: after a match the scan goes

@@ -187,7 +187,13 @@ std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matc
   const auto keep = [&pieces](const TKPieceList& list) {
     pieces.insert(pieces.end(), list.Pieces.begin(), list.Pieces.end());
   };
-  for (const std::int64_t q : matches) {
+  // Many matches take a while to take in: progress is told now and then, and may still stop it.
+  const auto tell = [this, total = std::int64_t(matches.size())](std::size_t i) {
+    return i % kMatchesBetweenProgress != 0 || !OnProgress || OnProgress(std::int64_t(i), total);
+  };
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    if (!tell(i + 1)) return -1;
+    const std::int64_t q = matches[i];
     keep(bytes_.Slice(from, q - from));
     keep(replPieces);
     matched.emplace_back(bytes_.Slice(q, n));
@@ -219,6 +225,8 @@ std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matc
   std::int64_t delta = 0;
   std::int32_t recorded = 0;
   for (std::size_t i = 0; i < matches.size(); ++i) {
+    // Past stopping: told only so that the event loop comes round.
+    (void)tell(i + 1);
     const std::int64_t p = matches[i] + delta;
     const TKHexEditorSelection start{p, 0};
     if (len > 0) {

@@ -83,7 +83,8 @@ class TKHexDocument {
                    const TKHexDocumentListener* origin = nullptr);
   // Replaces each match (ascending, not overlapping, each matchLength long) with the same bytes,
   // in one pass, leaving the records that replacing them one by one would leave. All or nothing.
-  // Returns how many records changed bytes.
+  // Returns how many records changed bytes, or -1 when OnProgress said stop before anything
+  // changed (it is told every few thousand matches).
   std::int32_t ReplaceMatches(const std::vector<std::int64_t>& matches, std::int64_t matchLength, const std::string& replacement,
                       TKHexEditorArea area, const TKHexDocumentListener* origin = nullptr);
   // A caret record: the selection to come back to.
@@ -144,6 +145,8 @@ class TKHexDocument {
   void RemoveListener(TKHexDocumentListener& listener);
 
  private:
+  // ReplaceMatches tells progress once per this many matches.
+  static constexpr std::size_t kMatchesBetweenProgress = 4096;
   // Raises EKError when any of the bytes were given up to another program's change of their file.
   void RefuseLostBytes() const;
   void Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin);

@@ -184,7 +184,8 @@ void TKHexHistory::Clear() {
 bool TKHexHistory::SameStep(const TKHexEditorChangeItem& item, const TKHexEditorChangeItem& next,
                             const TKHexEditorChangeItem& first, bool groupUndo) {
   if (item.Group != 0 && next.Group == item.Group) return true;
-  return groupUndo && next.GroupKind == first.GroupKind;
+  // Each value written whole is a step of its own, even after another at the same place.
+  return groupUndo && next.GroupKind == first.GroupKind && first.GroupKind != ckWriteValue;
 }
 
 bool TKHexHistory::StepBack() {

@@ -26,7 +26,8 @@ enum TKHexEditorChangeKind : std::uint8_t {
   ckInsertDigits = 5,
   ckInsertBytes = 6,
   // Only the kind of a group, never of a record: a value written whole over bytes, which
-  // group undo keeps apart from typing, deleting and caret moves around it.
+  // group undo keeps apart from typing, deleting and caret moves around it, and from the
+  // value written before it.
   ckWriteValue = 7,
 };
 

@@ -25,9 +25,15 @@ class EKPatternError : public EKError {
   std::int64_t position_;
 };
 
+// The longest match a regular expression finds whole; one still open at this many bytes is cut
+// there (TKMatch::Cut), and the search goes on after it.
+constexpr std::int64_t kLongestMatch = std::int64_t(16) << 20;
+
 struct TKMatch {
   std::int64_t Pos = -1;
   std::int64_t Length = 0;
+  // A regular expression's match that was still going on at kLongestMatch bytes.
+  bool Cut = false;
   bool Found() const { return Pos >= 0; }
   friend bool operator==(const TKMatch&, const TKMatch&) = default;
 };

@@ -1,13 +1,15 @@
 // Regular expressions over the pieces of the data, without joining them. Each run is matched in
 // place, with the bytes before it in its store as the context a lookbehind or ^ may look at, and
 // PCRE2's hard partial matching tells where a match might go on past the run's end: from there
-// the bytes are gathered into a buffer, growing, until the match completes or fails. The whole
+// the match is taken on in place as far as its piece reaches, and across seams in bytes gathered
+// into a buffer, growing, until the match completes or fails. The whole
 // document is one subject: ^ holds only at its first byte, $ and \z only at its last (a hard
 // partial match takes the end of every other subject for a place where more bytes follow).
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,6 @@ struct TKRegexProgram {
 
 namespace {
 
-// A match that is still open at this many bytes past the place it started is not found: the
-// gathered buffer stops growing, and the scan goes on from the byte after that start (so such a
-// pattern may then find a shorter match inside the long one). Nothing fails; the memory stays
-// bounded whatever the expression and the data.
-constexpr std::int64_t kLongestGathered = std::int64_t(1) << 20;
 // The first gathering around a seam or a partial match, before it doubles.
 constexpr std::int64_t kFirstGathered = 1024;
 
@@ -43,54 +40,57 @@ std::string ErrorMessage(int code) {
 }
 
 // One search's matching state over the pieces: its own match data, and the buffer bytes are
-// gathered into.
+// gathered into where a match crosses a seam between pieces.
 class TKRegexScan {
  public:
-  TKRegexScan(const TKRegexProgram& program, const TKPieceTable& bytes)
-      : program_(program), bytes_(bytes), size_(bytes.Size()),
+  // between is asked between two rounds of a match that keeps growing, with no new place
+  // reached; false stops the search.
+  TKRegexScan(const TKRegexProgram& program, const TKPieceTable& bytes, std::function<bool()> between = {})
+      : program_(program), bytes_(bytes), size_(bytes.Size()), between_(std::move(between)),
         data_(pcre2_match_data_create_from_pattern(program.Code.get(), nullptr)) {
     if (!data_) throw EKOutOfMemory();
   }
 
-  // The first match starting in [pos, stop), or none.
+  // The first match starting in [pos, stop), or none; Pos kScanCancelled when between said stop.
   TKMatch Next(std::int64_t pos, std::int64_t stop) {
     stop = std::min(stop, size_);
     pos = std::max<std::int64_t>(pos, 0);
     const std::int64_t context = program_.Context;
     while (pos < stop) {
       TKMatch found;
-      std::int64_t gatherAt = -1;
+      std::int64_t openAt = -1;
+      std::int64_t scanned = stop;
       bytes_.ForEachRun(pos, stop, [&](const TKPiece& piece, std::int64_t offset, std::int64_t length, std::int64_t at) {
         const std::int64_t before = std::min(offset, context), subjectStart = at - before, subjectEnd = at + length;
-        // The run's store holds too few bytes before it: the seam is matched in a buffer.
+        // The run's piece holds too few bytes before it: the seam is matched in gathered bytes.
         if (before < context && subjectStart > 0) {
-          gatherAt = at;
+          openAt = at;
           return false;
         }
-        const bool more = subjectEnd < size_;
-        const int rc = Match(piece.Bytes() + offset - before, before + length, before, subjectStart > 0, more);
+        const int rc = Match(piece.Bytes() + offset - before, before + length, before, subjectStart > 0,
+                             subjectEnd < size_, PCRE2_PARTIAL_HARD);
         if (rc == PCRE2_ERROR_NOMATCH) return true;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_.get());
-        const std::int64_t s = subjectStart + std::int64_t(ov[0]), e = subjectStart + std::int64_t(ov[1]);
         if (rc == PCRE2_ERROR_PARTIAL)
-          gatherAt = std::max(subjectStart + std::int64_t(pcre2_get_startchar(data_.get())), at);
+          openAt = std::max(subjectStart + std::int64_t(pcre2_get_startchar(data_.get())), at);
         else
-          found = {s, e - s};
+          found = {subjectStart + std::int64_t(ov[0]), std::int64_t(ov[1] - ov[0])};
         return false;
       });
       if (found.Found()) return found;
-      if (gatherAt < 0 || gatherAt >= stop) return {};
-      const std::int64_t resume = Gather(gatherAt, stop, found);
+      if (openAt < 0) return {};
+      scanned = Extend(openAt, stop, found);
+      if (found.Pos == kScanCancelled) return found;
       if (found.Found()) return found.Pos < stop ? found : TKMatch{};
-      pos = resume;
+      pos = scanned;
     }
     return {};
   }
 
  private:
-  int Match(const std::uint8_t* subject, std::int64_t length, std::int64_t start, bool notFirst, bool more) {
-    const std::uint32_t options =
-        PCRE2_NOTEMPTY | (notFirst ? PCRE2_NOTBOL : 0u) | (more ? PCRE2_PARTIAL_HARD : 0u);
+  int Match(const std::uint8_t* subject, std::int64_t length, std::int64_t start, bool notFirst, bool more,
+            std::uint32_t partial) {
+    const std::uint32_t options = PCRE2_NOTEMPTY | (notFirst ? PCRE2_NOTBOL : 0u) | (more ? partial : 0u);
     int rc = pcre2_match(program_.Code.get(), subject, PCRE2_SIZE(length), PCRE2_SIZE(start), options, data_.get(),
                          nullptr);
     // The machine code's stack is small; the interpreter keeps its own on the heap.
@@ -102,35 +102,79 @@ class TKRegexScan {
     return rc;
   }
 
-  // Matches from q on in gathered bytes, more each time while a match might go on past them.
-  // Sets found to a match, or returns where scanning in place goes on: no match starts in
-  // [q, that place).
-  std::int64_t Gather(std::int64_t q, std::int64_t stop, TKMatch& found) {
-    std::int64_t want = std::max(kFirstGathered, 2 * program_.Context);
-    for (;;) {
-      const std::int64_t lo = std::max<std::int64_t>(q - program_.Context, 0), hi = std::min(size_, q + want);
-      gathered_.resize(std::size_t(hi - lo));
-      bytes_.Read(lo, hi, gathered_.data());
-      const bool more = hi < size_;
-      const int rc = Match(gathered_.data(), hi - lo, q - lo, lo > 0, more);
+  // The bytes [lo, hi) in one block: in place where one piece holds them, else gathered.
+  const std::uint8_t* Block(std::int64_t lo, std::int64_t hi) {
+    const std::uint8_t* inPlace = nullptr;
+    bytes_.ForEachRun(lo, hi, [&](const TKPiece& piece, std::int64_t offset, std::int64_t length, std::int64_t) {
+      if (length == hi - lo) inPlace = piece.Bytes() + offset;
+      return false;
+    });
+    if (inPlace) return inPlace;
+    gathered_.resize(std::size_t(hi - lo));
+    bytes_.Read(lo, hi, gathered_.data());
+    return gathered_.data();
+  }
+
+  // Where the piece holding pos ends.
+  std::int64_t PieceEnd(std::int64_t pos) const {
+    std::int64_t end = size_;
+    bytes_.ForEachRun(pos, size_, [&](const TKPiece&, std::int64_t, std::int64_t length, std::int64_t at) {
+      end = at + length;
+      return false;
+    });
+    return end;
+  }
+
+  // Matches from q on while a match might go on past the bytes matched: in place as far as q's
+  // piece reaches, then in gathered bytes, twice as many each round, up to kLongestMatch past the
+  // place a match opens. Sets found to a match, or returns where scanning in place goes on: no
+  // match starts in [q, that place). A match still open kLongestMatch bytes past its start is
+  // cut there: what of those bytes matches is the match, flagged Cut; where none of them does,
+  // no match starts there. Either way the scan goes on after them, never a byte after the start
+  // (that would cost the long match again for every one of its bytes).
+  std::int64_t Extend(std::int64_t q, std::int64_t stop, TKMatch& found) {
+    const std::int64_t context = program_.Context;
+    std::int64_t want = std::max(kFirstGathered, 2 * context);
+    for (bool first = true;; first = false) {
+      if (!first && between_ && !between_()) {
+        found = {kScanCancelled, 0};
+        return stop;
+      }
+      const std::int64_t lo = std::max<std::int64_t>(q - context, 0);
+      const std::int64_t reach = std::min(PieceEnd(lo), q + kLongestMatch);
+      const std::int64_t hi = std::min(size_, std::max(reach, q + want));
+      const std::uint8_t* subject = Block(lo, hi);
+      const int rc = Match(subject, hi - lo, q - lo, lo > 0, hi < size_, PCRE2_PARTIAL_HARD);
       if (rc == PCRE2_ERROR_NOMATCH) return hi;
       const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_.get());
-      const std::int64_t s = lo + std::int64_t(ov[0]), e = lo + std::int64_t(ov[1]);
       if (rc != PCRE2_ERROR_PARTIAL) {
-        found = {s, e - s};
-        return e;
+        found = {lo + std::int64_t(ov[0]), std::int64_t(ov[1] - ov[0])};
+        return found.Pos + found.Length;
       }
       const std::int64_t open = std::max(lo + std::int64_t(pcre2_get_startchar(data_.get())), q);
-      if (open >= stop) return stop;
-      if (hi - open >= kLongestGathered) return open + 1;
-      want = std::min(std::max(2 * (hi - open), kFirstGathered), kLongestGathered);
+      if (open >= stop) return open;
+      if (hi - open >= kLongestMatch) return Cut(open, found);
+      want = std::min(std::max(2 * (hi - open), kFirstGathered), kLongestMatch);
       q = open;
     }
+  }
+
+  // The match open at q after kLongestMatch bytes: what of it matches within them.
+  std::int64_t Cut(std::int64_t q, TKMatch& found) {
+    const std::int64_t lo = std::max<std::int64_t>(q - program_.Context, 0), hi = q + kLongestMatch;
+    const int rc = Match(Block(lo, hi), hi - lo, q - lo, lo > 0, true, PCRE2_PARTIAL_SOFT);
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_.get());
+    if (rc >= 0 && lo + std::int64_t(ov[0]) == q) {
+      found = {q, std::int64_t(ov[1] - ov[0]), true};
+      return q + found.Length;
+    }
+    return hi;
   }
 
   const TKRegexProgram& program_;
   const TKPieceTable& bytes_;
   const std::int64_t size_;
+  std::function<bool()> between_;
   struct FreeData {
     void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
   };
@@ -153,7 +197,7 @@ TKPattern TKPattern::Regex(const std::string& expression, bool caseSensitive) {
     throw EKPatternError("Regular expression error at position " + std::to_string(offset) + ": " + ErrorMessage(error),
                          std::int64_t(offset));
   // Machine code for whole and for partial matches, where PCRE2 has it; the interpreter otherwise.
-  pcre2_jit_compile(program->Code.get(), PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
+  pcre2_jit_compile(program->Code.get(), PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD | PCRE2_JIT_PARTIAL_SOFT);
   std::uint32_t lookbehind = 0;
   pcre2_pattern_info(program->Code.get(), PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
   program->Context = std::max<std::int64_t>(1, 2 * std::int64_t(lookbehind));
@@ -163,39 +207,48 @@ TKPattern TKPattern::Regex(const std::string& expression, bool caseSensitive) {
   return p;
 }
 
+// A regular expression tells progress a window of this many bytes at a time: at the speed of the
+// slowest expressions the event loop still comes round often.
+constexpr std::int64_t kRegexWindow = std::int64_t(4) << 20;
+
 TKMatch TKPattern::RegexForward(const TKPieceTable& bytes, std::int64_t from, std::int64_t stop,
                                 const TKScanProgress& progress) const {
-  TKRegexScan scan(*regex_, bytes);
   from = std::max<std::int64_t>(from, 0);
   stop = std::min(stop, bytes.Size());
-  for (std::int64_t at = from; at < stop; at += kWindow) {
-    const std::int64_t windowStop = std::min(stop, at + kWindow);
+  std::int64_t done = 0;
+  TKRegexScan scan(*regex_, bytes, [&] { return !progress || progress(done); });
+  for (std::int64_t at = from; at < stop; at += kRegexWindow) {
+    const std::int64_t windowStop = std::min(stop, at + kRegexWindow);
     const TKMatch m = scan.Next(at, windowStop);
-    if (m.Found()) return m;
-    if (progress && !progress(windowStop - from)) return {kScanCancelled, 0};
+    if (m.Found() || m.Pos == kScanCancelled) return m;
+    done = windowStop - from;
+    if (progress && !progress(done)) return {kScanCancelled, 0};
   }
   return {};
 }
 
 TKMatch TKPattern::RegexBackward(const TKPieceTable& bytes, std::int64_t from, std::int64_t stop,
                                  const TKScanProgress& progress) const {
-  TKRegexScan scan(*regex_, bytes);
   from = std::min(from, bytes.Size() - 1);
   stop = std::max<std::int64_t>(stop, 0);
+  std::int64_t done = 0;
+  TKRegexScan scan(*regex_, bytes, [&] { return !progress || progress(done); });
   // Windows from the back, small first (a match is often near) and doubling; in each, every
   // place a match starts is found going forward, and the last one is it.
   std::int64_t width = 4096;
-  for (std::int64_t hi = from + 1; hi > stop; width = std::min(2 * width, kWindow)) {
+  for (std::int64_t hi = from + 1; hi > stop; width = std::min(2 * width, kRegexWindow)) {
     const std::int64_t lo = std::max(stop, hi - width);
     TKMatch last;
     for (std::int64_t p = lo;;) {
       const TKMatch m = scan.Next(p, hi);
+      if (m.Pos == kScanCancelled) return m;
       if (!m.Found()) break;
       last = m;
       p = m.Pos + 1;
     }
     if (last.Found()) return last;
-    if (progress && !progress(from + 1 - lo)) return {kScanCancelled, 0};
+    done = from + 1 - lo;
+    if (progress && !progress(done)) return {kScanCancelled, 0};
     hi = lo;
   }
   return {};
@@ -203,14 +256,19 @@ TKMatch TKPattern::RegexBackward(const TKPieceTable& bytes, std::int64_t from, s
 
 std::int64_t TKPattern::RegexFindAll(const TKPieceTable& bytes, std::int64_t from, std::int64_t stop,
                                      TKMatchSink& sink, const TKScanProgress& progress) const {
-  TKRegexScan scan(*regex_, bytes);
   TKMatchBatch batch(sink);
   from = std::max<std::int64_t>(from, 0);
   const std::int64_t end = std::min(stop, bytes.Size());
   std::int64_t resume = std::max(from, stop);
-  std::int64_t windowEnd = std::min(end, from + kWindow);
+  std::int64_t done = 0;
+  TKRegexScan scan(*regex_, bytes, [&] { return !progress || progress(done); });
+  std::int64_t windowEnd = std::min(end, from + kRegexWindow);
   for (std::int64_t pos = from; pos < end;) {
     const TKMatch m = scan.Next(pos, windowEnd);
+    if (m.Pos == kScanCancelled) {
+      batch.Flush();
+      return kScanCancelled;
+    }
     if (m.Found()) {
       batch.Add(m);
       pos = m.Pos + m.Length;
@@ -219,11 +277,12 @@ std::int64_t TKPattern::RegexFindAll(const TKPieceTable& bytes, std::int64_t fro
       pos = windowEnd;
     }
     if (pos >= windowEnd) {
-      if (progress && !progress(std::min(pos, end) - from)) {
+      done = std::min(pos, end) - from;
+      if (progress && !progress(done)) {
         batch.Flush();
         return kScanCancelled;
       }
-      windowEnd = std::min(end, pos + kWindow);
+      windowEnd = std::min(end, pos + kRegexWindow);
     }
   }
   batch.Flush();

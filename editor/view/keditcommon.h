@@ -123,6 +123,8 @@ struct TKEditSearchData {
   // TextToFind it points at (-1 when none).
   std::string ErrorText;
   std::int64_t ErrorPosition = -1;
+  // Where the match found starts when it was cut at kLongestMatch bytes, else -1.
+  std::int64_t CutAt = -1;
   bool Has(TKEditSearchOption o) const { return (Options & SearchOptionBit(o)) != 0; }
   void Set(TKEditSearchOption o, bool on) {
     Options = on ? TKEditSearchOptions(Options | SearchOptionBit(o)) : TKEditSearchOptions(Options & ~SearchOptionBit(o));

@@ -234,7 +234,9 @@ bool TKCustomHexEditor::EditEnabled(TKEditCommand command) const {
     case ecDeleteToLineStart: return canEdit && (selected || column > 0);
     case ecDeleteToLineEnd: return canEdit && (selected || column < std::min(ls, ds));
     case ecDeleteLine: return canEdit && (selected || column > 0 || index < ds);
-    case ecSelectAll: case ecClearAll: return canEdit;
+    // Selecting changes no byte: a read-only view selects all to copy, hash or find in.
+    case ecSelectAll: return hasData && hasArea;
+    case ecClearAll: return canEdit;
     case ecClearSelectedBytes: case ecClearSelection: return canEdit && selected;
     case ecSearch: return hasData;
     case ecReplace: return hasData && !readOnly;

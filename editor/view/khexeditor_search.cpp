@@ -107,6 +107,15 @@ TKMatch Scan(const TKHexDocument& document, const TKPattern& pattern, bool backw
 
 }  // namespace
 
+bool TKCustomHexEditor::TellProgressEvery(std::int64_t& told, std::int64_t reached, std::int64_t origin,
+                                          std::int64_t stop) const {
+  constexpr std::int64_t kEvery = std::int64_t(1) << 20;
+  if (reached - told < kEvery || !document_->OnProgress) return true;
+  told = reached;
+  const std::int64_t total = std::max<std::int64_t>(stop - origin, 1);
+  return document_->OnProgress(std::clamp<std::int64_t>(reached - origin, 0, total), total);
+}
+
 bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* record) {
   if (!record) return false;
   TKEditSearchData& r = *record;
@@ -114,6 +123,7 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   r.ErrorReason = eerNone;
   r.ErrorText.clear();
   r.ErrorPosition = -1;
+  r.CutAt = -1;
   std::string find, repl;
   const std::optional<TKPattern> pattern = ReadSearchRequest(
       r, replace, SelectionStartOrdered().Index, SelectionEndOrdered().Index, Bytes().Size(), find, repl);
@@ -171,6 +181,7 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKPattern& pat
   const std::int64_t n = std::max<std::int64_t>(pattern.FixedLength(), 1), origin = pos;
   TKEditReplaceAction action = eraYes;
   bool found = false;
+  std::int64_t told = backward ? 0 : pos;
   for (;;) {
     const TKMatch m = Scan(*document_, pattern, backward, pos, stop, origin);
     if (m.Pos == kScanCancelled) {
@@ -180,6 +191,7 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKPattern& pat
     if (!m.Found()) break;
     const std::int64_t q = m.Pos;
     found = true;
+    if (m.Cut && r.CutAt < 0) r.CutAt = q;
     selStart_ = {q, 0};
     selEnd_ = {q + m.Length, 0};
     if (!replace) break;
@@ -200,6 +212,10 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKPattern& pat
       if (action == eraAll) r.Set(esoReplaceAll, true);
     }
     if (!r.Has(esoReplaceAll)) break;
+    if (!TellProgressEvery(told, backward ? origin - q : q, backward ? 0 : origin, backward ? origin - stop : stop)) {
+      r.ErrorReason = eerCancelled;
+      break;
+    }
     const bool replaced = action != eraNo;
     const ScanRange next = backward ? BackwardLimit(r, q - 1, Bytes().Size(), n)
                                     : ForwardLimit(r, replaced ? q + std::int64_t(repl.size()) : q + 1, Bytes().Size(), n);
@@ -219,6 +235,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKPattern& 
   std::vector<std::int64_t> matches;
   std::int64_t delta = 0;
   const std::int64_t origin = pos;
+  std::int64_t told = pos;
   for (;;) {
     // The range end of the record stays put while the bytes before it shift.
     const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
@@ -232,10 +249,19 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKPattern& 
     matches.push_back(q);
     delta += len - n;
     pos = q + n;
+    // Matches close together end each scan before it tells progress: told here too.
+    if (!TellProgressEvery(told, pos, origin, stop)) {
+      r.ErrorReason = eerCancelled;
+      return false;
+    }
   }
   if (matches.empty()) return false;
 
   const std::int32_t recorded = document_->ReplaceMatches(matches, n, repl, editArea_, this);
+  if (recorded < 0) {
+    r.ErrorReason = eerCancelled;
+    return false;
+  }
   // The selection the last replacement leaves, as replacing one by one would.
   const std::int64_t last = matches.back() + std::int64_t(matches.size() - 1) * (len - n);
   selStart_ = {last, 0};

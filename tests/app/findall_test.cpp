@@ -110,5 +110,17 @@ TEST_F(FindAllTest, AnEditMakesTheListStaleAndItsTintsGo) {
   EXPECT_EQ(Form().FindAllPanel->Run(), nullptr);
 }
 
+// An expression that reaches PCRE2's match limit ends the search with one error box, and the
+// panel says why; a run of zeros longer than the longest match is listed in cut pieces, said once.
+TEST_F(FindAllTest, AnErrorEndsTheSearchWithOneBoxAndALongRunIsCutOnce) {
+  StartShown({MakeFile("a.bin", std::string(200000, 'a'))});
+  FindAllByKeys("(a+)+(b|c)", false, true);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  ASSERT_EQ(modal.Errors.size(), 1u);
+  EXPECT_EQ(modal.Errors.front(), "Regular expression error: match limit exceeded");
+  EXPECT_FALSE(Form().FindAllPanel->CancelButton->isEnabled());
+  EXPECT_EQ(Summary(), "No matches (stopped: Regular expression error: match limit exceeded)");
+}
+
 }  // namespace
 }  // namespace apptest

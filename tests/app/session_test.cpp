@@ -1,6 +1,7 @@
 // The files opened lately under the Open button, the tabs of the last session, and read-only
 // tabs, through the window's keys and menus.
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -125,6 +126,16 @@ TEST_F(SessionTest, AReadOnlyTabTakesNoEditsAndSaysSoInTheStatusBar) {
   Form().StatusLine->ClearNotice();
   QTest::keyClick(Host(), Qt::Key_Right);
   EXPECT_EQ(Notice(), "");
+  // Selecting all and copying change no byte: both work, to copy, hash or search the bytes.
+  QTest::keyClick(Host(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Form().ActiveEditor()->SelStart().Index, 0);
+  EXPECT_EQ(Form().ActiveEditor()->SelEnd().Index, 3);
+  QApplication::clipboard()->clear();
+  QTest::keyClick(Host(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "010203");
+  EXPECT_EQ(Notice(), "");
+  QTest::keyClick(Host(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(Host(), Qt::Key_Right);
 
   QTest::keyClick(Host(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(Access(), "");

@@ -89,6 +89,25 @@ TEST_F(ToolsTest, TheInspectorFollowsAClickAndWritesATypedValueAsOneUndoStep) {
   EXPECT_EQ(Value(panel, TInspectorRow::Int32), "2018915346");
 }
 
+// Two values written one after the other at one caret are two steps: the first Ctrl+Z takes
+// back the second only.
+TEST_F(ToolsTest, EachValueTheInspectorWritesIsAnUndoStepOfItsOwn) {
+  const std::string before("\x00\x01\x02\x03", 4);
+  StartShown({MakeFile("values.bin", before)});
+  app::TInspectorPanel& panel = *Form().InspectorPanel;
+  ClickByte(0);
+  TypeIntoRow(panel, "Int16", QStringLiteral("4660"));  // 0x1234, little-endian
+  TypeIntoRow(panel, "Int8", QStringLiteral("127"));
+  EXPECT_EQ(Bytes(Editor(0)), std::string("\x7F\x12\x02\x03", 4));
+  Host().setFocus();
+  QTest::keyClick(&Host(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Editor(0)), std::string("\x34\x12\x02\x03", 4));
+  QTest::keyClick(&Host(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(Editor(0)), before);
+  QTest::keyClick(&Host(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Bytes(Editor(0)), std::string("\x34\x12\x02\x03", 4));
+}
+
 TEST_F(ToolsTest, CtrlJHidesAndShowsTheInspectorAndTheChoiceIsKept) {
   StartShown({MakeFile("a.bin", "abc")});
   EXPECT_TRUE(Form().InspectorPanel->isVisible());

@@ -78,5 +78,22 @@ TEST(FindAll, ARunGoesSliceBySliceAndTellsWhatBecameOfIt) {
   EXPECT_EQ(FindAllSummary(TFindAllRun(DocumentOf("abc"), PatternOf("z", false, false, true))), "Searching... 0%: 0 matches");
 }
 
+// A run ends at the first error of its pattern: the error goes on once, the summary keeps why,
+// and the run asks for no more slices. A match cut at the longest length is said once.
+TEST(FindAll, ARunEndsOnceAtAnErrorAndTellsOfACutMatch) {
+  TFindAllRun failing(DocumentOf(std::string(200000, 'a')), PatternOf("(a+)+(b|c)", false, true, true));
+  EXPECT_THROW(failing.RunFor(std::chrono::milliseconds(20)), dhe::EKPatternError);
+  EXPECT_EQ(failing.State(), TFindAllRun::TState::Failed);
+  EXPECT_FALSE(failing.RunFor(std::chrono::milliseconds(20)));
+  EXPECT_EQ(FindAllSummary(failing), "No matches (stopped: Regular expression error: match limit exceeded)");
+
+  std::string bytes(std::size_t(dhe::kLongestMatch) + 300, '\0');
+  bytes.replace(0, 100, std::string(100, 'z'));
+  TFindAllRun cut(DocumentOf(bytes), PatternOf("\\x00+", false, true, true));
+  while (cut.RunFor(std::chrono::milliseconds(20))) {
+  }
+  EXPECT_EQ(FindAllSummary(cut), "2 matches; a match longer than 16,777,216 bytes was cut at 0x00000064");
+}
+
 }  // namespace
 }  // namespace app

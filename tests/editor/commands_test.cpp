@@ -256,7 +256,10 @@ TEST(Commands, SelectAllAndModes) {
   EXPECT_EQ(e.SelEnd(), Sel(40));
   EXPECT_TRUE(e.CommandEnabled(ecUndo));
   e.SetReadOnly(true);
-  EXPECT_FALSE(e.CommandEnabled(ecSelectAll));
+  // Selecting changes no byte: a read-only view selects all too.
+  e.SetSelEnd(Sel(3));
+  EXPECT_TRUE(e.ExecuteCommand(ecSelectAll));
+  EXPECT_EQ(e.SelEnd(), Sel(40));
   EXPECT_TRUE(e.CommandEnabled(ecSelLeft));
 
   EXPECT_FALSE(e.OverwriteMode());

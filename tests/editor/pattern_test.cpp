@@ -330,31 +330,88 @@ TEST(Pattern, MalformedPatternsSayWhatAndWhere) {
   }
 }
 
-// A match may be as long as the gathered bytes allow: far across pieces it is found whole; past
-// the bound it is not, and nothing worse happens.
-TEST(Pattern, LongRegexMatchesAcrossPieces) {
-  std::mt19937 rng(5);
-  const std::string inside = "xa" + std::string(300000, 'y') + "bz";
-  std::string text;
-  for (int i = 0; i < 6; ++i) text += RandomText(rng, 2000, "yz");
-  text.insert(5000, inside);
+// A table of the text in pieces of the given size, each its own store, so that a long match
+// crosses many seams.
+TKPieceTable InPiecesOf(const std::string& text, std::size_t size) {
   TKPieceTable t;
-  // Pieces of 1 KiB: the match crosses hundreds of seams.
-  for (std::size_t at = 0; at < text.size(); at += 1024) {
-    const std::size_t n = std::min<std::size_t>(1024, text.size() - at);
+  for (std::size_t at = 0; at < text.size(); at += size) {
+    const std::size_t n = std::min(size, text.size() - at);
     const dhe::TKPieceList list = t.Append(Bytes(text) + at, std::int64_t(n));
     t.Reserve(list.Pieces.size() + 2);
     t.Insert(std::int64_t(at), list);
   }
-  const TKPattern p = TKPattern::Regex("ay+b", true);
-  EXPECT_EQ(p.FindForward(t, 0, t.Size()), (TKMatch{5001, 300002}));
-  EXPECT_EQ(p.FindBackward(t, t.Size(), 0), (TKMatch{5001, 300002}));
+  return t;
+}
 
-  const std::string tooLong = "a" + std::string(std::size_t(3) << 20, 'y') + "b";
-  const TKPieceTable u = RandomLayout(std::string(100, 'z') + tooLong, rng);
-  EXPECT_FALSE(p.FindForward(u, 0, u.Size()).Found());
-  // The scan goes on after the long match's start: a match inside it is found.
-  EXPECT_EQ(TKPattern::Regex("a|yb", true).FindForward(u, 101, u.Size()).Pos, u.Size() - 2);
+// A long match is found whole and from its first byte, wherever the scan's windows and slices
+// and the pieces' seams fall: in place, across hundreds of seams, and across a window's end.
+TEST(Pattern, LongRegexMatchesAreFoundWholeFromTheirStart) {
+  const std::int64_t MiB = std::int64_t(1) << 20;
+  struct Row {
+    const char* what;
+    std::int64_t start, length;
+    std::size_t pieces;  // 0: one piece
+  };
+  const Row rows[] = {
+      {"300 kB across 1 KiB pieces", 5001, 300002, 1024},
+      {"over 4 MiB from 2000 bytes before it", 4 * MiB - 2000, MiB + 5000, 0},
+      {"over 8 MiB from 2000 bytes before it", 8 * MiB - 2000, MiB + 5000, 0},
+      {"over 16 MiB from 2000 bytes before it", 16 * MiB - 2000, MiB + 5000, 0},
+      {"over 16 MiB in 64 KiB pieces", 16 * MiB - 2000, MiB + 5000, 64 << 10},
+      {"3 MiB from 1 byte before 8 MiB, in 1 MiB pieces", 8 * MiB - 1, 3 * MiB, 1 << 20},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string text(std::size_t(r.start + r.length + 3000), 'z');
+    std::fill_n(text.begin() + r.start, r.length, '\0');
+    const TKPieceTable t = r.pieces ? InPiecesOf(text, r.pieces) : OnePiece(text);
+    const TKPattern p = TKPattern::Regex("\\x00+", true);
+    EXPECT_EQ(p.FindForward(t, 0, t.Size()), (TKMatch{r.start, r.length}));
+    for (std::int64_t slice : {t.Size(), std::int64_t(8) * MiB, MiB + 7}) {
+      dhe::TKMatchList list;
+      for (std::int64_t at = 0; at < t.Size();) at = dhe::FindAllSlice(t, p, at, std::min(t.Size(), at + slice), list);
+      ASSERT_EQ(list.Count(), 1) << "slices of " << slice;
+      EXPECT_EQ(list.At(0), (TKMatch{r.start, r.length})) << "slices of " << slice;
+    }
+    // The longest match starting last ends the data's run of zeros too.
+    EXPECT_EQ(TKPattern::Regex("z\\x00+", true).FindBackward(t, t.Size() - 1, 0), (TKMatch{r.start - 1, r.length + 1}));
+  }
+}
+
+// A match still open after kLongestMatch bytes is cut there and flagged, and the scan goes on
+// after the cut, not a byte after the start: a run of zeros four times that long costs about
+// one pass and comes out as four cut matches. An open match that never completes yields nothing
+// for its bytes, and the scan finds what follows them.
+TEST(Pattern, MatchesLongerThanTheLongestAreCutOnceEach) {
+  const std::int64_t n = dhe::kLongestMatch;
+  const std::string zeros(std::size_t(4 * n), '\0');
+  for (std::size_t pieces : {std::size_t(0), std::size_t(3) << 20}) {
+    SCOPED_TRACE(pieces);
+    const TKPieceTable t = pieces ? InPiecesOf(zeros, pieces) : OnePiece(zeros);
+    dhe::TKMatchList list;
+    TKPattern::Regex("\\x00+", true).FindAll(t, 0, t.Size(), list);
+    ASSERT_EQ(list.Count(), 4);
+    for (std::int64_t i = 0; i < 4; ++i) EXPECT_EQ(list.At(i), (TKMatch{i * n, n}));
+    EXPECT_EQ(list.FirstCut(), 0);
+    const TKMatch first = TKPattern::Regex("\\x00+", true).FindForward(t, 5, t.Size());
+    EXPECT_EQ(first, (TKMatch{5, n, true}));
+  }
+  std::string text = "a" + std::string(std::size_t(n + 10), 'y') + "b";
+  const TKPieceTable u = InPiecesOf(text, std::size_t(5) << 20);
+  EXPECT_FALSE(TKPattern::Regex("ay+b", true).FindForward(u, 0, u.Size()).Found());
+  EXPECT_EQ(TKPattern::Regex("ay+b|yb", true).FindForward(u, 0, u.Size()), (TKMatch{u.Size() - 2, 2}));
+}
+
+// An expression that costs PCRE2 its match limit is an error that names it, not a hang.
+TEST(Pattern, AnExpressionPastTheMatchLimitIsAnError) {
+  const TKPieceTable t = OnePiece(std::string(200000, 'a'));
+  dhe::TKMatchList list;
+  try {
+    TKPattern::Regex("(a+)+(b|c)", true).FindAll(t, 0, t.Size(), list);
+    ADD_FAILURE() << "no error";
+  } catch (const dhe::EKPatternError& e) {
+    EXPECT_EQ(std::string(e.what()), "Regular expression error: match limit exceeded");
+  }
 }
 
 // ---- Find all ----
@@ -430,12 +487,14 @@ TEST(FindAll, OverlappingPicksTheMatchesInView) {
 
 // Stopping through progress keeps the matches found before, for each kind.
 TEST(FindAll, CancelledScansKeepWhatTheyFound) {
-  std::string text(std::size_t(40) << 20, 'z');
-  const std::int64_t window = std::int64_t(16) << 20;
-  const std::vector<std::int64_t> at = {100, window - 1, window + 5, 2 * window + 7};
-  for (std::int64_t q : at) text.replace(std::size_t(q), 2, "MZ");
-  const TKPieceTable t = OnePiece(text);
-  for (const TKPattern& p : {TKPattern::Text("mz", false), TKPattern::Hex("4D ?A"), TKPattern::Regex("M[Z]", true)}) {
+  // Fixed patterns tell progress every 16 MiB, regular expressions every 4 MiB.
+  const std::pair<TKPattern, std::int64_t> kinds[] = {{TKPattern::Text("mz", false), std::int64_t(16) << 20},
+                                                      {TKPattern::Hex("4D ?A"), std::int64_t(16) << 20},
+                                                      {TKPattern::Regex("M[Z]", true), std::int64_t(4) << 20}};
+  for (const auto& [p, window] : kinds) {
+    std::string text(std::size_t(40) << 20, 'z');
+    for (std::int64_t q : {std::int64_t(100), window - 1, window + 5, 2 * window + 7}) text.replace(std::size_t(q), 2, "MZ");
+    const TKPieceTable t = OnePiece(text);
     dhe::TKMatchList list;
     int told = 0;
     EXPECT_EQ(dhe::FindAllSlice(t, p, 0, t.Size(), list, [&told](std::int64_t) { return ++told < 2; }),

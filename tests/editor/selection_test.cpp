@@ -119,10 +119,11 @@ TEST(State, ReadOnlyDisablesChangesButNotMovingOrCopying) {
   e.SetSelEnd(Sel(20));
   e.AddUndoCaretPos(true);
   e.SetReadOnly(true);
-  for (TKEditCommand c : {ecUndo, ecInsertChar, ecDeleteChar, ecSelectAll, ecClearAll, ecReplace})
+  for (TKEditCommand c : {ecUndo, ecInsertChar, ecDeleteChar, ecClearAll, ecReplace})
     EXPECT_FALSE(e.CommandEnabled(c)) << int(c);
   e.SetSelStart(Sel(10));
-  for (TKEditCommand c : {ecLeft, ecSelRight, ecUp, ecCopy, ecSearch}) EXPECT_TRUE(e.CommandEnabled(c)) << int(c);
+  for (TKEditCommand c : {ecLeft, ecSelRight, ecUp, ecCopy, ecSearch, ecSelectAll})
+    EXPECT_TRUE(e.CommandEnabled(c)) << int(c);
 }
 
 TEST(State, UndoLimitIsClampedAndReachesBothLists) {
