@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -24,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/system/kerrors.h"
@@ -42,6 +46,49 @@ int MillimetresToDevice(double mm, int dpi) { return int(std::lround(mm * dpi / 
 
 // A name as the file system's bytes.
 std::string NativeFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// Many pages take a while: between two pages the event loop comes round at least every 25 ms
+// (the window paints, the program's timers run, what the user types waits), and once printing
+// has taken half a second a dialog shows how far it has come, whose Cancel stops it.
+class TPrintProgress {
+ public:
+  explicit TPrintProgress(std::size_t pages) : pages_(int(std::min<std::size_t>(pages, 1u << 30))) {
+    started_.start();
+    sinceEvents_.start();
+  }
+
+  // Whether printing goes on after done of the pages.
+  bool Printed(std::size_t done) {
+    if (!dialog_ && started_.elapsed() >= kDialogAfterMs && pages_ > 1) {
+      dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, pages_,
+                                                  QApplication::activeWindow());
+      dialog_->setWindowTitle(QCoreApplication::applicationName());
+      dialog_->setWindowModality(Qt::ApplicationModal);
+      dialog_->setMinimumDuration(0);
+      dialog_->setAutoClose(false);
+      dialog_->setAutoReset(false);
+      dialog_->show();
+    }
+    if (sinceEvents_.elapsed() < kEventsEveryMs) return !Cancelled();
+    if (dialog_) {
+      dialog_->setValue(int(std::min<std::size_t>(done, std::size_t(pages_))));
+      QCoreApplication::processEvents();
+    } else {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    sinceEvents_.restart();
+    return !Cancelled();
+  }
+
+  bool Cancelled() const { return dialog_ && dialog_->wasCanceled(); }
+
+ private:
+  static constexpr int kEventsEveryMs = 25;
+  static constexpr int kDialogAfterMs = 500;
+  int pages_;
+  QElapsedTimer started_, sinceEvents_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
 
 }  // namespace
 
@@ -75,7 +122,14 @@ bool PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins
   const double deviceScale = dpi / kPageUnitsPerInch;
   QFont caption(QStringLiteral("Sans Serif"));
   caption.setPixelSize(std::max(8, int(10 * dpi / 72.0)));
+  TPrintProgress progress(pages.size());
   for (std::size_t i = 0; i < pages.size() && !abort; ++i) {
+    if (i > 0 && !progress.Printed(i)) {
+      // Stopped by the user: the job goes, and a PDF file is not written.
+      abort = true;
+      printer.abort();
+      break;
+    }
     if (i > 0) printer.newPage();
     if (control.OnPrintNotify) control.OnPrintNotify(control, epsNewPage, abort);
     if (abort) break;
@@ -104,6 +158,10 @@ bool PrintPages(QPrinter& printer, TKPrintPageSetup& setup, const TKPrintMargins
     painter.restore();
   }
   if (control.OnPrintNotify) control.OnPrintNotify(control, epsEnd, abort);
+  if (progress.Cancelled()) {
+    painter.end();
+    return false;
+  }
   if (!painter.end()) throw EKError("Unable to finish printing on \"" + printer.printerName().toStdString() + "\"");
   return !abort;
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "appfixture.h"
@@ -42,6 +43,30 @@ TEST_F(AppTest, PrintWritesThePagesToAPdfFile) {
   Act([&] { Form().SpeedButton4->click(); });
   EXPECT_FALSE(ReadFile(pdf).has_value());
   EXPECT_EQ(modal.PrintSetups, 2);
+}
+
+// Many pages do not hold the event loop up: a timer set before printing runs while the
+// pages are drawn, and the PDF is complete all the same.
+TEST_F(AppTest, PrintingManyPagesLetsTheEventLoopComeRound) {
+  Start({MakeFile("big.bin", std::string(std::size_t(64) << 10, 'x'))});
+  const std::string pdf = Path("many.pdf");
+  modal.PrintConfirmed = true;
+  modal.PrintSetup = [&](dhe::TKPrintSetupDialog& dialog) {
+    dialog.PrinterBox->setCurrentText(QString::fromUtf8(dhe::TKPrintSetupDialog::kPdfPrinter));
+    dialog.PdfFile->setText(QString::fromStdString(pdf));
+  };
+  bool fired = false, firedWhilePrinting = false;
+  Editor(0).OnPrintNotify = [&](dhe::TKCustomControl&, dhe::TKPrintStatus status, bool&) {
+    if (status == dhe::epsBegin) QTimer::singleShot(0, [&] { fired = true; });
+    if (status == dhe::epsEnd) firedWhilePrinting = fired;
+  };
+  Act([&] { Form().SpeedButton4->click(); });
+  EXPECT_TRUE(modal.Errors.empty()) << (modal.Errors.empty() ? "" : modal.Errors.front());
+  EXPECT_GT(Editor(0).PageSetup().PageCount(), 60);
+  EXPECT_TRUE(firedWhilePrinting);
+  const std::optional<std::string> written = ReadFile(pdf);
+  ASSERT_TRUE(written.has_value());
+  EXPECT_NE(written->find("%%EOF"), std::string::npos);
 }
 
 TEST_F(AppTest, PrintingToAPdfWithoutAFileNameIsAnError) {
