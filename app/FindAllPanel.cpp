@@ -109,7 +109,7 @@ TFindAllPanel::TFindAllPanel(QWidget* parent) : QFrame(parent) {
   Table->horizontalHeader()->setStretchLastSection(true);
   Table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Table->setColumnWidth(0, 110);
-  Table->setColumnWidth(1, 60);
+  Table->setColumnWidth(1, 90);  // a match of 16 MiB has eight digits
   Table->setColumnWidth(2, 330);
   column->addWidget(Table, 1);
 
@@ -174,12 +174,17 @@ void TFindAllPanel::TintsOf(const dhe::TKHexDocument& document, std::int64_t fro
 void TFindAllPanel::Tick() {
   if (!run_) return;
   // Slices while the budget lasts: the count and the list move on in visible steps. An error of
-  // the pattern ends the run and goes on to the error box once; the next tick, which comes
-  // while the box is up, shows the run's end and why, and stops the ticks.
+  // the pattern ends the run and goes on to the error box once; the panel shows the run's end
+  // and why before the box does, and the ticks stop.
+  struct TShowAfter {
+    TFindAllPanel& panel;
+    ~TShowAfter() {
+      panel.model_->Grow();
+      panel.Refresh();
+      if (panel.OnMatchesChanged) panel.OnMatchesChanged();
+    }
+  } show{*this};
   run_->RunFor(kTickBudget);
-  model_->Grow();
-  Refresh();
-  if (OnMatchesChanged) OnMatchesChanged();
 }
 
 void TFindAllPanel::Refresh() {

@@ -111,12 +111,16 @@ TEST_F(FindAllTest, AnEditMakesTheListStaleAndItsTintsGo) {
 }
 
 // An expression that reaches PCRE2's match limit ends the search with one error box, and the
-// panel says why; a run of zeros longer than the longest match is listed in cut pieces, said once.
-TEST_F(FindAllTest, AnErrorEndsTheSearchWithOneBoxAndALongRunIsCutOnce) {
+// panel already says why when the box shows.
+TEST_F(FindAllTest, AnErrorEndsTheSearchWithOneBoxThatThePanelExplains) {
   StartShown({MakeFile("a.bin", std::string(200000, 'a'))});
+  // What the panel says when the box shows: the search is over, and why.
+  std::string summaryAtTheBox;
+  modal.OnError = [&] { summaryAtTheBox = Summary(); };
   FindAllByKeys("(a+)+(b|c)", false, true);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   ASSERT_EQ(modal.Errors.size(), 1u);
+  EXPECT_EQ(summaryAtTheBox, "No matches (stopped: Regular expression error: match limit exceeded)");
   EXPECT_EQ(modal.Errors.front(), "Regular expression error: match limit exceeded");
   EXPECT_FALSE(Form().FindAllPanel->CancelButton->isEnabled());
   EXPECT_EQ(Summary(), "No matches (stopped: Regular expression error: match limit exceeded)");

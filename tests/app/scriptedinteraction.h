@@ -86,7 +86,12 @@ class ScriptedInteraction : public app::TModalInteraction {
     return answer;
   }
 
-  void ShowError(const std::string& text) override { Errors.push_back(text); }
+  void ShowError(const std::string& text) override {
+    Errors.push_back(text);
+    if (OnError) OnError();
+  }
+  // Looks at the window while an error box would be up.
+  std::function<void()> OnError;
 
   // The user fills in the print setup dialog with PrintSetup, then confirms or cancels.
   bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) override {
