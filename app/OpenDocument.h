@@ -35,6 +35,9 @@ struct TOpenDocument {
   TMarkFileKey MarksKey;
   std::vector<dhe::TKMark> KeptMarks;
   bool MarksKeyChanged = false;
+  // The marks of the file's record as this copy of the program last read or wrote them: what the
+  // record holds beyond them another running copy kept meanwhile (SaveMarks merges).
+  std::vector<dhe::TKMark> SeenMarks;
   // The views that show the document, the tab's own first.
   std::vector<TKHexEditor*> Views;
 };

@@ -35,6 +35,7 @@
 #include "app/Program.h"
 #include "app/StatusLine.h"
 #include "app/core/filefolder.h"
+#include "app/core/fileidentity.h"
 #include "app/core/savewithbackup.h"
 #include "app/core/unsavedchanges.h"
 #include "app/core/templatesfolder.h"
@@ -414,13 +415,12 @@ void TForm1::dropEvent(QDropEvent* event) {
 // ---- Documents ----
 
 void TForm1::OpenFile(const std::string& fileName) {
-  for (int i = 0; i < PC->count(); ++i) {
-    const TKHexEditor* editor = EditorOfPage(PC->widget(i));
-    if (editor && editor->FileName == fileName) {
-      PC->setCurrentIndex(i);
-      FocusActiveEditor();
-      return;
-    }
+  // A file has one tab, by whichever name, link or list it comes again: a second tab would save
+  // over the first one's changes.
+  if (const TOpenDocument* open = DocumentOfFile(fileName)) {
+    PC->setCurrentIndex(PC->indexOf(open->Page));
+    FocusActiveEditor();
+    return;
   }
   // The page joins the tabs only once its file is loaded, so a failed load leaves no tab.
   auto page = std::make_unique<QWidget>();
@@ -461,6 +461,12 @@ TOpenDocument* TForm1::DocumentOfPage(QWidget* page) const {
   if (!page) return nullptr;
   for (const auto& document : documents_)
     if (document->Page == page) return document.get();
+  return nullptr;
+}
+
+TOpenDocument* TForm1::DocumentOfFile(const std::string& fileName) const {
+  for (const auto& document : documents_)
+    if (!document->FileName.empty() && SameFile(document->FileName, fileName)) return document.get();
   return nullptr;
 }
 

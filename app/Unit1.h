@@ -76,6 +76,8 @@ class TForm1 : public QMainWindow {
   void OpenFile(const std::string& fileName);
   // The open document a tab or a view shows, or null.
   TOpenDocument* DocumentOfPage(QWidget* page) const;
+  // The open document of a file, by any name of it (SameFile), or null.
+  TOpenDocument* DocumentOfFile(const std::string& fileName) const;
   TOpenDocument* DocumentOfView(const TKHexEditor& editor) const;
   TKHexEditor* EditorOfPage(QWidget* page) const;
   TKHexEditor* ActiveEditor() const;

@@ -16,8 +16,6 @@
 #include "app/core/statustext.h"
 #include "app/core/wholefile.h"
 #include "platform/system/kerrors.h"
-#include "platform/system/kfilepath.h"
-#include "platform/system/kstream.h"
 
 namespace app {
 
@@ -30,16 +28,6 @@ dhe::TKColor TintOf(std::uint32_t rgb) {
 // The marks a file keeps match its bytes on disk: those of a document with unsaved changes
 // are those it had at its last save point.
 bool AtSavePoint(const TOpenDocument& document) { return !document.Document->DiffersFromSavePoint(); }
-
-std::string ReadTextFile(const std::string& fileName) {
-  constexpr std::int64_t kLargest = std::int64_t(64) << 20;  // far more than any marks file
-  dhe::TKFileStream stream(fileName, dhe::TKFileMode::OpenRead);
-  const std::int64_t size = stream.Size();
-  if (size > kLargest) throw dhe::EKError("Not a marks file: \"" + fileName + "\" is too large");
-  std::string text(std::size_t(size), '\0');
-  stream.ReadBuffer(text.data(), size);
-  return text;
-}
 
 }  // namespace
 
@@ -117,7 +105,7 @@ void TForm1::ImportMarks() {
   const std::vector<std::string> names = modal_.OpenFileNames(this);
   if (names.empty()) return;
   // All of the file or nothing: a malformed one is told in the box and adds no mark.
-  const std::vector<dhe::TKMark> marks = ImportMarksJson(ReadTextFile(names.front()));
+  const std::vector<dhe::TKMark> marks = ImportMarksFile(names.front());
   int added = 0;
   for (const dhe::TKMark& mark : marks) added += document->Document->AddMark(mark) != 0 ? 1 : 0;
   StatusLine->SetNotice(added == 1 ? "1 mark imported" : std::to_string(added) + " marks imported");
@@ -125,9 +113,16 @@ void TForm1::ImportMarks() {
 
 void TForm1::RestoreMarks(TOpenDocument& document) {
   if (marksFolder_.empty() || document.FileName.empty()) return;
-  document.MarksKey = KeyOfFile(document.FileName);
-  const std::string path = dhe::AbsoluteFileName(document.FileName);
-  TRestoredMarks kept = LoadMarks(marksFolder_, path, document.MarksKey);
+  // The file was just read, so its key can be read too; should it fail, the tab opens without
+  // marks, and says why.
+  try {
+    document.MarksKey = KeyOfFile(document.FileName);
+  } catch (const dhe::EKError& error) {
+    StatusLine->SetNotice(std::string("The marks could not be read: ") + error.what());
+    return;
+  }
+  TRestoredMarks kept = LoadMarks(marksFolder_, document.FileName, document.MarksKey);
+  document.SeenMarks = std::move(kept.OnDisk);
   switch (kept.Kind) {
     case TRestoredKind::None: return;
     case TRestoredKind::Restored: break;
@@ -151,7 +146,10 @@ void TForm1::KeepMarks(TOpenDocument& document) {
   // Marks made on unsaved bytes would not fit the file; the file keeps those of its own bytes.
   std::vector<dhe::TKMark> marks = AtSavePoint(document) ? document.Document->Marks().All() : document.KeptMarks;
   if (marks == document.KeptMarks && !document.MarksKeyChanged) return;
-  SaveMarks(marksFolder_, dhe::AbsoluteFileName(document.FileName), document.MarksKey, marks);
+  SaveMarks(marksFolder_, document.FileName, document.MarksKey, marks, document.SeenMarks);
+  // What this copy kept is what it has seen; the marks another copy kept stay theirs until the
+  // file opens again here.
+  document.SeenMarks = marks;
   document.KeptMarks = std::move(marks);
   document.MarksKeyChanged = false;
 }
@@ -166,11 +164,17 @@ void TForm1::KeepMarksQuietly(TOpenDocument& document) {
 }
 
 void TForm1::MarksSaved(TOpenDocument& document) {
-  // The file holds the bytes shown now: its key and its marks are those of now.
+  // The file holds the bytes shown now: its key and its marks are those of now. The save has
+  // worked whatever happens to the marks: a failure to keep them is a notice, not an error.
   if (marksFolder_.empty()) return;
-  document.MarksKey = KeyOfFile(document.FileName);
-  document.MarksKeyChanged = true;
-  KeepMarks(document);
+  try {
+    document.MarksKey = KeyOfFile(document.FileName);
+    document.MarksKeyChanged = true;
+  } catch (const dhe::EKError& error) {
+    StatusLine->SetNotice(std::string("The marks could not be kept: ") + error.what());
+    return;
+  }
+  KeepMarksQuietly(document);
 }
 
 void TForm1::TintMarks(const TKHexEditor& editor, std::int64_t from, std::int64_t to,

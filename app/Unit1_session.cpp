@@ -11,6 +11,7 @@
 #include "app/DocumentView.h"
 #include "app/StatusLine.h"
 #include "app/Unit1.h"
+#include "app/core/fileidentity.h"
 #include "platform/qt/qtcontrolhost.h"
 #include "platform/system/kfilepath.h"
 #include "platform/system/kfilewrite.h"
@@ -96,7 +97,8 @@ void TForm1::OpenRecentFile(const std::string& fileName) {
 }
 
 void TForm1::RememberRecentFile(const std::string& fileName) {
-  AddRecentFile(settings_.RecentFiles, dhe::AbsoluteFileName(fileName));
+  // Listed by the name the file is kept under, as its marks are: each file once, by any name.
+  AddRecentFile(settings_.RecentFiles, CanonicalFileName(fileName));
   SaveSettings();
 }
 
@@ -111,7 +113,7 @@ void TForm1::RememberSession() {
     const TOpenDocument* document = DocumentOfPage(PC->widget(i));
     if (!document || document->FileName.empty()) continue;
     TSessionTab tab;
-    tab.FileName = dhe::AbsoluteFileName(document->FileName);
+    tab.FileName = CanonicalFileName(document->FileName);
     tab.Caret = document->Views.front()->SelEnd().Index;
     tab.ReadOnly = document->ReadOnly;
     settings_.LastSession.push_back(std::move(tab));

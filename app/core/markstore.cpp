@@ -4,15 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "app/core/fileidentity.h"
+#include "app/core/markmerge.h"
+#include "app/core/marksreader.h"
+#include "app/core/wholefile.h"
 #include "platform/system/kerrors.h"
 #include "platform/system/kfilepath.h"
-#include "platform/system/kfilewrite.h"
 #include "platform/system/khash.h"
 #include "platform/system/kstream.h"
 #include "platform/system/kuserfolders.h"
@@ -21,16 +24,16 @@ namespace app {
 
 namespace {
 
-using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-constexpr const char* kFormat = "dorvane-hex-editor marks";
-constexpr std::int64_t kFormatVersion = 1;
 // The bytes at each end of a file that its fingerprint reads.
 constexpr std::int64_t kFingerprintPart = std::int64_t(64) * 1024;
-// A kept file larger than this is none of ours: it is not read.
-constexpr std::int64_t kLargestKept = std::int64_t(64) << 20;
 constexpr const char* kExtension = ".json";
+constexpr const char* kIndexName = "fingerprints.txt";
+constexpr const char* kLockName = "marks.lock";
+constexpr const char* kIndexHeader = "dorvane-hex-editor marks index 1";
+// Records of one key tried for an offer, newest first: an index gone stale costs no more.
+constexpr std::size_t kMostOffersRead = 8;
 
 std::string Sha256Of(const std::string& text) {
   std::unique_ptr<dhe::TKHash> hash = dhe::MakeHash(dhe::TKHashAlgorithm::Sha256);
@@ -42,21 +45,6 @@ std::string ColorText(std::uint32_t color) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06X", unsigned(color & 0xFFFFFF));
   return text;
-}
-
-std::optional<std::uint32_t> ColorFromText(const std::string& text) {
-  if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  std::uint32_t value = 0;
-  for (std::size_t i = 1; i < 7; ++i) {
-    const char c = text[i];
-    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + std::uint32_t(digit);
-  }
-  return value;
 }
 
 // The time in UTC as ISO 8601, to the second: kept files compare by it as text.
@@ -89,98 +77,6 @@ std::string Dump(const OrderedJson& json) {
   return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
-std::optional<std::int64_t> Integer(const Json& value) {
-  if (value.is_number_unsigned()) {
-    const std::uint64_t v = value.get<std::uint64_t>();
-    if (v > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-    return std::int64_t(v);
-  }
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  return std::nullopt;
-}
-
-// One mark of a list, or the reason it is not one.
-std::optional<dhe::TKMark> MarkOf(const Json& item, std::string& why) {
-  if (!item.is_object()) {
-    why = "it is not an object";
-    return std::nullopt;
-  }
-  dhe::TKMark mark;
-  const auto start = item.find("start"), end = item.find("end");
-  const std::optional<std::int64_t> from = start != item.end() ? Integer(*start) : std::nullopt;
-  const std::optional<std::int64_t> to = end != item.end() ? Integer(*end) : std::nullopt;
-  if (!from.has_value() || !to.has_value()) {
-    why = "its start or end is not a whole number";
-    return std::nullopt;
-  }
-  mark.Start = from.value();
-  mark.End = to.value();
-  if (mark.Start < 0 || mark.End <= mark.Start) {
-    why = "its range is empty or negative";
-    return std::nullopt;
-  }
-  for (const auto& [key, field] : {std::pair{"name", &mark.Name}, std::pair{"note", &mark.Note}}) {
-    const auto it = item.find(key);
-    if (it == item.end()) continue;
-    if (!it->is_string()) {
-      why = std::string("its ") + key + " is not a text";
-      return std::nullopt;
-    }
-    *field = it->get<std::string>();
-  }
-  if (const auto it = item.find("color"); it != item.end()) {
-    const std::optional<std::uint32_t> color = it->is_string() ? ColorFromText(it->get<std::string>()) : std::nullopt;
-    if (!color) {
-      why = "its colour is not #RRGGBB";
-      return std::nullopt;
-    }
-    mark.Color = *color;
-  }
-  if (const auto it = item.find("flagged"); it != item.end()) {
-    if (!it->is_boolean()) {
-      why = "its flag is not true or false";
-      return std::nullopt;
-    }
-    mark.Flagged = it->get<bool>();
-  }
-  return mark;
-}
-
-// The JSON of a text, or the reason it is not a marks file; the marks are not looked at yet.
-std::optional<Json> MarksDocument(const std::string& text, std::string& why) {
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    why = "the text is not JSON (at byte " + std::to_string(e.byte) + ")";
-    return std::nullopt;
-  } catch (const Json::exception&) {
-    why = "the text holds a number too large";  // what else the parser refuses
-    return std::nullopt;
-  }
-  if (!json.is_object()) {
-    why = "it holds no object";
-    return std::nullopt;
-  }
-  if (const auto format = json.find("format"); format != json.end() && *format != kFormat) {
-    why = "it is of another kind";
-    return std::nullopt;
-  }
-  if (const auto version = json.find("version"); version != json.end()) {
-    const std::optional<std::int64_t> v = Integer(*version);
-    if (!v || *v < 1 || *v > kFormatVersion) {
-      why = "it is of a version this program does not read";
-      return std::nullopt;
-    }
-  }
-  const auto marks = json.find("marks");
-  if (marks == json.end() || !marks->is_array()) {
-    why = "it has no list of marks";
-    return std::nullopt;
-  }
-  return json;
-}
-
 // A kept file: the file it was kept for, the key then, when, and its marks (bad ones dropped).
 struct TKept {
   std::string Path;
@@ -189,37 +85,17 @@ struct TKept {
   std::vector<dhe::TKMark> Marks;
 };
 
-std::optional<std::string> ReadSmallFile(const std::string& name) {
+std::optional<TKept> ReadKept(const std::string& name) {
+  std::string text;
   try {
-    dhe::TKFileStream stream(name, dhe::TKFileMode::OpenRead);
-    const std::int64_t size = stream.Size();
-    if (size > kLargestKept) return std::nullopt;
-    std::string text(std::size_t(size), '\0');
-    stream.ReadBuffer(text.data(), size);
-    return text;
+    text = ReadMarksFile(name);
   } catch (const dhe::EKError&) {
     return std::nullopt;
   }
-}
-
-std::optional<TKept> ReadKept(const std::string& name) {
-  const std::optional<std::string> text = ReadSmallFile(name);
-  if (!text) return std::nullopt;
-  std::string why;
-  const std::optional<Json> json = MarksDocument(*text, why);
-  if (!json) return std::nullopt;
-  TKept kept;
-  const auto path = json->find("path"), size = json->find("size"), fingerprint = json->find("fingerprint");
-  if (path == json->end() || !path->is_string() || fingerprint == json->end() || !fingerprint->is_string() ||
-      size == json->end() || !Integer(*size) || *Integer(*size) < 0)
-    return std::nullopt;
-  kept.Path = path->get<std::string>();
-  kept.Key = {*Integer(*size), fingerprint->get<std::string>()};
-  if (const auto saved = json->find("saved"); saved != json->end() && saved->is_string())
-    kept.Saved = saved->get<std::string>();
-  for (const Json& item : json->at("marks"))
-    if (std::optional<dhe::TKMark> mark = MarkOf(item, why)) kept.Marks.push_back(std::move(*mark));
-  return kept;
+  TMarksText read = ReadMarksText(text);
+  if (!read.Why.empty() || !read.Path || !read.Fingerprint || !read.Size || *read.Size < 0) return std::nullopt;
+  return TKept{std::move(*read.Path), {*read.Size, std::move(*read.Fingerprint)}, read.Saved.value_or(""),
+               std::move(read.Marks)};
 }
 
 // The marks cut to the file's size, those left with no byte dropped.
@@ -232,6 +108,135 @@ std::vector<dhe::TKMark> CutTo(std::vector<dhe::TKMark> marks, std::int64_t size
     cut.push_back(std::move(m));
   }
   return cut;
+}
+
+std::string RecordName(const std::string& path) { return Sha256Of(path) + kExtension; }
+
+// The records a file's marks may be in: its own, by its canonical name; and where that differs
+// from the absolute name it was opened by, the one an earlier version kept under that name,
+// read until the next write moves its marks to the own record.
+struct TRecords {
+  std::string Own, OwnPath;
+  std::string Legacy, LegacyPath;  // empty where there is none to look for
+};
+
+TRecords RecordsOf(const std::string& folder, const std::string& path) {
+  TRecords r;
+  r.OwnPath = CanonicalFileName(path);
+  r.Own = folder + "/" + RecordName(r.OwnPath);
+  if (const std::string absolute = dhe::AbsoluteFileName(path); absolute != r.OwnPath) {
+    r.LegacyPath = absolute;
+    r.Legacy = folder + "/" + RecordName(absolute);
+  }
+  return r;
+}
+
+// The file's record, from whichever of its two names has it; legacy tells which.
+std::optional<TKept> RecordOf(const TRecords& r, bool& legacy) {
+  legacy = false;
+  if (std::optional<TKept> kept = ReadKept(r.Own); kept && kept->Path == r.OwnPath) return kept;
+  if (r.Legacy.empty()) return std::nullopt;
+  std::optional<TKept> kept = ReadKept(r.Legacy);
+  if (!kept || kept->Path != r.LegacyPath) return std::nullopt;
+  legacy = true;
+  return kept;
+}
+
+void RemoveRecord(const std::string& name) {
+  std::error_code error;
+  std::filesystem::remove(dhe::Utf8Path(name), error);
+  // A folder that is missing, or is no folder, holds no record to remove.
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+    throw dhe::FileError("delete", name, error.message());
+}
+
+// ---- The index: one line for each record, its file's name, size, fingerprint and saving ----
+
+struct TIndexEntry {
+  std::string Record;  // the record's name in the folder
+  TMarkFileKey Key;
+  std::string Saved;
+  friend bool operator==(const TIndexEntry&, const TIndexEntry&) = default;
+};
+
+bool PlainRecordName(const std::string& name) {
+  return name.size() > 5 && name.find_first_of("/\\:\t") == std::string::npos && name.ends_with(kExtension) &&
+         name.front() != '.';
+}
+
+std::optional<TIndexEntry> IndexLine(const std::string& line) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    parts.push_back(line.substr(from, tab - from));
+  parts.push_back(line.substr(from));
+  if (parts.size() != 4 || !PlainRecordName(parts[0]) || parts[1].empty() || parts[1].size() > 18 ||
+      parts[1].find_first_not_of("0123456789") != std::string::npos || parts[2].empty())
+    return std::nullopt;
+  return TIndexEntry{parts[0], {std::stoll(parts[1]), parts[2]}, parts[3]};
+}
+
+// The index as kept; none when there is none (or it cannot be read).
+std::optional<std::vector<TIndexEntry>> ReadIndex(const std::string& folder) {
+  std::string text;
+  try {
+    text = ReadMarksFile(MarksIndexOf(folder));
+  } catch (const dhe::EKError&) {
+    return std::nullopt;
+  }
+  if (!text.starts_with(std::string(kIndexHeader) + "\n")) return std::nullopt;
+  std::vector<TIndexEntry> entries;
+  std::size_t from = std::char_traits<char>::length(kIndexHeader) + 1;
+  for (std::size_t end; from < text.size(); from = end + 1) {
+    end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    if (std::optional<TIndexEntry> entry = IndexLine(text.substr(from, end - from))) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+void WriteIndex(const std::string& folder, const std::vector<TIndexEntry>& entries) {
+  std::string text = std::string(kIndexHeader) + "\n";
+  for (const TIndexEntry& e : entries)
+    text += e.Record + "\t" + std::to_string(e.Key.Size) + "\t" + e.Key.Fingerprint + "\t" + e.Saved + "\n";
+  ReplaceOwnFile(MarksIndexOf(folder), text);
+}
+
+// The index made from the records themselves: once, for a folder kept before there was one.
+std::vector<TIndexEntry> IndexFromRecords(const std::string& folder) {
+  std::vector<TIndexEntry> entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(dhe::Utf8Path(folder), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string record = dhe::PathUtf8(it->path().filename());
+    if (!PlainRecordName(record)) continue;
+    const std::optional<TKept> kept = ReadKept(dhe::PathUtf8(it->path()));
+    if (kept && !kept->Marks.empty()) entries.push_back({record, kept->Key, kept->Saved});
+  }
+  std::sort(entries.begin(), entries.end(), [](const TIndexEntry& a, const TIndexEntry& b) { return a.Record < b.Record; });
+  return entries;
+}
+
+// The index, made and kept when it is missing; the caller holds the lock.
+std::vector<TIndexEntry> IndexHeld(const std::string& folder) {
+  if (std::optional<std::vector<TIndexEntry>> index = ReadIndex(folder)) return std::move(*index);
+  std::vector<TIndexEntry> made = IndexFromRecords(folder);
+  WriteIndex(folder, made);
+  return made;
+}
+
+// The index, for looking up: when it is missing, made under the lock where the lock can be had
+// (kept then), else made for this look alone.
+std::vector<TIndexEntry> IndexToRead(const std::string& folder) {
+  if (std::optional<std::vector<TIndexEntry>> index = ReadIndex(folder)) return std::move(*index);
+  std::error_code error;
+  if (!std::filesystem::is_directory(dhe::Utf8Path(folder), error)) return {};
+  try {
+    const TFileLock lock(MarksLockOf(folder));
+    return IndexHeld(folder);
+  } catch (const dhe::EKError&) {
+    return IndexFromRecords(folder);
+  }
 }
 
 }  // namespace
@@ -259,80 +264,92 @@ TMarkFileKey KeyOfFile(const std::string& path) {
 std::string UserMarksFolder() { return dhe::UserDataFolder() + "/dorvane-hex-editor/marks"; }
 
 std::string MarksFileOf(const std::string& folder, const std::string& path) {
-  return folder + "/" + Sha256Of(dhe::AbsoluteFileName(path)) + kExtension;
+  return folder + "/" + RecordName(CanonicalFileName(path));
 }
 
+std::string MarksIndexOf(const std::string& folder) { return folder + "/" + kIndexName; }
+
+std::string MarksLockOf(const std::string& folder) { return folder + "/" + kLockName; }
+
 void SaveMarks(const std::string& folder, const std::string& path, const TMarkFileKey& key,
-               const std::vector<dhe::TKMark>& marks) {
-  const std::string name = MarksFileOf(folder, path);
+               const std::vector<dhe::TKMark>& marks, const std::vector<dhe::TKMark>& seen,
+               std::chrono::milliseconds wait) {
+  if (marks.empty() && seen.empty()) return;  // nothing of this copy's to keep or to take away
+  const TRecords records = RecordsOf(folder, path);
   std::error_code error;
-  if (marks.empty()) {
-    std::filesystem::remove(dhe::Utf8Path(name), error);
-    if (error) throw dhe::FileError("delete", name, error.message());
-    return;
+  std::filesystem::create_directories(dhe::Utf8Path(folder), error);  // a failure shows in the lock
+  const TFileLock lock(MarksLockOf(folder), wait);
+
+  bool legacy = false;
+  const std::optional<TKept> record = RecordOf(records, legacy);
+  const std::vector<dhe::TKMark> kept =
+      MergeMarks(marks, seen, record ? record->Marks : std::vector<dhe::TKMark>{}, record && record->Key != key, key.Size);
+  const std::string saved = TimeText(std::chrono::system_clock::now());
+  if (kept.empty()) {
+    RemoveRecord(records.Own);
+  } else {
+    const OrderedJson json = {{"format", kMarksFormat}, {"version", kMarksFormatVersion},
+                              {"path", records.OwnPath}, {"size", key.Size},
+                              {"fingerprint", key.Fingerprint}, {"saved", saved},
+                              {"marks", MarksArray(kept)}};
+    ReplaceOwnFile(records.Own, Dump(json));
   }
-  std::filesystem::create_directories(dhe::Utf8Path(folder), error);  // a failure shows in the write
-  OrderedJson json = {{"format", kFormat},
-                      {"version", kFormatVersion},
-                      {"path", dhe::AbsoluteFileName(path)},
-                      {"size", key.Size},
-                      {"fingerprint", key.Fingerprint},
-                      {"saved", TimeText(std::chrono::system_clock::now())},
-                      {"marks", MarksArray(marks)}};
-  const std::string text = Dump(json);
-  dhe::TKFileWrite file(name);
-  file.WriteBuffer(text.data(), std::int64_t(text.size()));
-  file.Commit();
+  // The marks an earlier version kept under another name of the file are in the own record now.
+  if (legacy) RemoveRecord(records.Legacy);
+
+  const std::vector<TIndexEntry> before = IndexHeld(folder);
+  std::vector<TIndexEntry> index = before;
+  const std::string own = dhe::PathUtf8(dhe::Utf8Path(records.Own).filename());
+  const std::string old = records.Legacy.empty() ? std::string() : dhe::PathUtf8(dhe::Utf8Path(records.Legacy).filename());
+  std::erase_if(index, [&](const TIndexEntry& e) { return e.Record == own || (legacy && e.Record == old); });
+  if (!kept.empty()) index.push_back({own, key, saved});
+  if (index != before) WriteIndex(folder, index);
 }
 
 TRestoredMarks LoadMarks(const std::string& folder, const std::string& path, const TMarkFileKey& key) {
-  const std::string absolute = dhe::AbsoluteFileName(path);
-  const std::string own = MarksFileOf(folder, path);
+  const TRecords records = RecordsOf(folder, path);
   TRestoredMarks restored;
-  if (std::optional<TKept> kept = ReadKept(own); kept && kept->Path == absolute) {
+  bool legacy = false;
+  if (std::optional<TKept> kept = RecordOf(records, legacy)) {
+    restored.OnDisk = kept->Marks;
     const bool same = kept->Key == key;
     restored.Marks = CutTo(std::move(kept->Marks), key.Size, !same);
     if (!restored.Marks.empty()) restored.Kind = same ? TRestoredKind::Restored : TRestoredKind::Flagged;
     return restored;
   }
   // None for this name: the newest kept for another name with the same bytes, as far as the key
-  // tells.
-  std::optional<TKept> best;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(dhe::Utf8Path(folder), error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = dhe::PathUtf8(it->path());
-    if (it->path().extension() != kExtension || name == own) continue;
-    std::optional<TKept> kept = ReadKept(name);
-    if (!kept || kept->Key != key || kept->Path == absolute || kept->Marks.empty()) continue;
-    if (!best || kept->Saved > best->Saved) best = std::move(kept);
-  }
-  if (best) {
-    restored.Marks = CutTo(std::move(best->Marks), key.Size, false);
-    restored.OldPath = best->Path;
+  // tells, found through the index.
+  std::vector<TIndexEntry> candidates = IndexToRead(folder);
+  const std::string own = dhe::PathUtf8(dhe::Utf8Path(records.Own).filename());
+  std::erase_if(candidates, [&](const TIndexEntry& e) { return e.Key != key || e.Record == own; });
+  std::sort(candidates.begin(), candidates.end(), [](const TIndexEntry& a, const TIndexEntry& b) { return a.Saved > b.Saved; });
+  if (candidates.size() > kMostOffersRead) candidates.resize(kMostOffersRead);
+  for (const TIndexEntry& candidate : candidates) {
+    std::optional<TKept> kept = ReadKept(folder + "/" + candidate.Record);
+    if (!kept || kept->Key != key || kept->Path == records.OwnPath || kept->Path == records.LegacyPath ||
+        kept->Marks.empty())
+      continue;
+    restored.Marks = CutTo(std::move(kept->Marks), key.Size, false);
+    restored.OldPath = kept->Path;
     if (!restored.Marks.empty()) restored.Kind = TRestoredKind::Offered;
+    return restored;
   }
   return restored;
 }
 
 std::string ExportMarksJson(const std::vector<dhe::TKMark>& marks) {
-  const OrderedJson json = {{"format", kFormat}, {"version", kFormatVersion}, {"marks", MarksArray(marks)}};
+  const OrderedJson json = {{"format", kMarksFormat}, {"version", kMarksFormatVersion}, {"marks", MarksArray(marks)}};
   return Dump(json);
 }
 
 std::vector<dhe::TKMark> ImportMarksJson(const std::string& text) {
-  std::string why;
-  const std::optional<Json> json = MarksDocument(text, why);
-  if (!json) throw dhe::EKError("Not a marks file: " + why + ".");
-  std::vector<dhe::TKMark> marks;
-  std::size_t number = 0;
-  for (const Json& item : json->at("marks")) {
-    ++number;
-    std::optional<dhe::TKMark> mark = MarkOf(item, why);
-    if (!mark) throw dhe::EKError("Not a marks file: mark " + std::to_string(number) + " is malformed (" + why + ").");
-    marks.push_back(std::move(*mark));
-  }
-  return marks;
+  TMarksText read = ReadMarksText(text);
+  if (!read.Why.empty()) throw dhe::EKError("Not a marks file: " + read.Why + ".");
+  if (read.BadMark != 0)
+    throw dhe::EKError("Not a marks file: mark " + std::to_string(read.BadMark) + " is malformed (" + read.BadWhy + ").");
+  return std::move(read.Marks);
 }
+
+std::vector<dhe::TKMark> ImportMarksFile(const std::string& fileName) { return ImportMarksJson(ReadMarksFile(fileName)); }
 
 }  // namespace app

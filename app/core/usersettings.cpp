@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/core/filefolder.h"
+#include "app/core/fileidentity.h"
 #include "app/core/inifile.h"
 #include "app/core/markstore.h"
 #include "app/core/texttoint.h"
@@ -46,7 +47,8 @@ bool StorableFileName(const std::string& fileName) {
 
 void AddRecentFile(std::vector<std::string>& recent, const std::string& fileName) {
   if (!StorableFileName(fileName)) return;
-  recent.erase(std::remove(recent.begin(), recent.end(), fileName), recent.end());
+  // One line for each file, by whatever name it was listed.
+  std::erase_if(recent, [&fileName](const std::string& listed) { return listed == fileName || SameFile(listed, fileName); });
   recent.insert(recent.begin(), fileName);
   if (recent.size() > kMaxRecentFiles) recent.resize(kMaxRecentFiles);
 }
@@ -115,7 +117,12 @@ bool SaveUserSettings(const std::string& fileName, const TUserSettings& settings
   if (fileName.empty()) return false;
   std::error_code error;
   std::filesystem::create_directories(dhe::Utf8Path(FolderOfFile(fileName)), error);
-  return ReplaceWholeFile(fileName, UserSettingsText(settings));
+  try {
+    ReplaceOwnFile(fileName, UserSettingsText(settings));
+    return true;
+  } catch (const dhe::EKFileError&) {
+    return false;
+  }
 }
 
 }  // namespace app

@@ -39,8 +39,9 @@ struct TUserPlaces {
 // The user's own: settings.ini under the settings folder, marks under the data folder.
 TUserPlaces UserPlaces();
 
-// Puts the file first, once, and keeps the newest kMaxRecentFiles. A name the settings file
-// cannot hold as it is (a line break, blanks at either end) is not kept.
+// Puts the file first, once (another name of the same file goes), and keeps the newest
+// kMaxRecentFiles. A name the settings file cannot hold as it is (a line break, blanks at either
+// end) is not kept. The window lists files by their canonical names.
 void AddRecentFile(std::vector<std::string>& recent, const std::string& fileName);
 bool StorableFileName(const std::string& fileName);
 
@@ -50,7 +51,8 @@ TUserSettings UserSettingsFromText(const std::string& text);
 
 // Missing or unreadable: the defaults.
 TUserSettings LoadUserSettings(const std::string& fileName);
-// Through the one write path, making the folder when needed; false when it could not be written.
+// Through the one write path, making the folder when needed; a link or pipe at its name is
+// replaced, not written through. False when it could not be written.
 bool SaveUserSettings(const std::string& fileName, const TUserSettings& settings);
 
 }  // namespace app

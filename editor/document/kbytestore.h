@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,9 @@ class TKByteStore {
   virtual bool InFileNamed(const std::string&) const { return false; }
   // Moves bytes that lie in a file into memory of the store's own; the bytes stay the same.
   virtual void Detach() const {}
-  // A file holding the bytes at their offsets, for copies the system makes itself; -1 if none.
-  virtual std::intptr_t CopySource() const { return -1; }
+  // Runs copy with a file holding the bytes at their offsets, for copies the system makes
+  // itself, kept as it is until copy returns; false without running it when there is none.
+  virtual bool WithCopySource(const std::function<bool(std::intptr_t source)>&) const { return false; }
   // Whether the bytes were given up to another program's change (they read as zeros).
   virtual bool Lost() const { return false; }
   // The name of the file the bytes came from, if any.
@@ -77,7 +79,9 @@ class TKMappedStore final : public TKByteStore {
   bool InFile() const override { return mapping_->InFile(); }
   bool InFileNamed(const std::string& fileName) const override { return mapping_->IsFile(fileName); }
   void Detach() const override { mapping_->Detach(); }
-  std::intptr_t CopySource() const override { return mapping_->CopySource(); }
+  bool WithCopySource(const std::function<bool(std::intptr_t source)>& copy) const override {
+    return mapping_->WithCopySource(copy);
+  }
   bool Lost() const override { return mapping_->Lost(); }
   std::string FileName() const override { return mapping_->FileName(); }
 

@@ -17,6 +17,16 @@ constexpr std::int64_t kChunkSize = 33554432;
 // Files from this size on are mapped rather than read: below it, reading costs next to nothing.
 constexpr std::int64_t kMapFilesFrom = std::int64_t(1) << 20;
 
+// Reads the last of bytes that lie in a file. A file cut short behind its hold ends before
+// them, if it ends anywhere within them: the read faults here, where zero pages take the view's
+// place and the store reads as lost, rather than in the system's write, which would only fail
+// with "Bad address".
+void ReadLastByte(const std::uint8_t* bytes, std::int64_t count) {
+  if (count <= 0) return;
+  const std::uint8_t last = static_cast<const volatile std::uint8_t*>(bytes)[count - 1];
+  (void)last;
+}
+
 }  // namespace
 
 void TKHexDocument::ServiceFileChangeNotices() const { dhe::ServiceFileChangeNotices(); }
@@ -109,9 +119,16 @@ void TKHexDocument::SaveToStream(TKStream& stream) const {
   const std::int64_t size = bytes_.Size();
   for (std::int64_t at = 0; at < size; at += kChunkSize) {
     bytes_.ForEachRun(at, std::min(size, at + kChunkSize),
-                      [&stream](const TKPiece& piece, std::int64_t offset, std::int64_t n, std::int64_t) {
-                        if (!stream.CopyFromFile(piece.Store->CopySource(), piece.Offset + offset, n))
-                          stream.WriteBuffer(piece.Bytes() + offset, n);
+                      [this, &stream](const TKPiece& piece, std::int64_t offset, std::int64_t n, std::int64_t) {
+                        const auto copy = [&](std::intptr_t source) {
+                          return stream.CopyFromFile(source, piece.Offset + offset, n);
+                        };
+                        if (piece.Store->WithCopySource(copy)) return true;
+                        if (piece.Store->InFile()) {
+                          ReadLastByte(piece.Bytes() + offset, n);
+                          if (piece.Store->Lost()) RefuseLostBytes();
+                        }
+                        stream.WriteBuffer(piece.Bytes() + offset, n);
                         return true;
                       });
     // A write that has begun to overwrite its file must finish.

@@ -44,33 +44,23 @@ void ShowErrorBox(const std::string& message) {
 
 TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv), reporter_(ShowErrorBox) {
   previousScreen_ = SetScreen(std::make_unique<TQtScreen>());
-  // A file another program is about to change is let go at once, even while nobody types.
+  // A file another program is about to change is let go by a thread of the mappings' own,
+  // whatever the event loop is doing; what the tabs and the user must hear of it comes here.
   if (const int handle = FileChangeNoticeHandle(); handle >= 0) {
     auto* notifier = new QSocketNotifier(handle, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [] { ServiceFileChangeNotices(); });
   }
-  fileNoticeTimer_.setSingleShot(true);
-  connect(&fileNoticeTimer_, &QTimer::timeout, this, [this] {
-    ServiceFileChangeNotices();
-    ScheduleFileNotices();
-  });
   // What the user must know about a held file reaches the error box from the event loop, and
   // every view shows the bytes as they now are.
   SetFileHoldMessageHandler([this](const std::string& message) {
     for (QWidget* widget : QApplication::allWidgets()) widget->update();
     QTimer::singleShot(0, this, [message] { throw EKError(message); });
-    ScheduleFileNotices();
   });
 }
 
 TQtApplication::~TQtApplication() {
   SetFileHoldMessageHandler(nullptr);
   SetScreen(std::move(previousScreen_));
-}
-
-void TQtApplication::ScheduleFileNotices() {
-  const int delay = FileNoticeDelayMs();
-  if (delay >= 0) fileNoticeTimer_.start(delay);
 }
 
 TQtApplication* TQtApplication::Instance() { return qobject_cast<TQtApplication*>(QCoreApplication::instance()); }

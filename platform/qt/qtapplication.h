@@ -36,11 +36,7 @@ class TQtApplication : public QApplication {
   static void Perform(const std::function<void()>& action);
 
  private:
-  // Runs the file notices again when a held file waits to be given up.
-  void ScheduleFileNotices();
-
   TErrorReporter reporter_;
-  QTimer fileNoticeTimer_;
   std::unique_ptr<TKScreen> previousScreen_;
 };
 

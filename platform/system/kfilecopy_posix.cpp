@@ -1,5 +1,6 @@
 #include "platform/system/kfilecopy_posix.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ int CopyThroughBuffer(int in, std::int64_t inOffset, int out, std::int64_t outOf
     const ssize_t n = ::pread(in, buffer.get(), std::size_t(std::min<std::int64_t>(count, kBuffer)), off_t(inOffset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
-    if (n == 0) return EIO;
+    if (n == 0) return kFileEndedEarly;
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::pwrite(out, buffer.get() + done, std::size_t(n - done), off_t(outOffset + done));
       if (w < 0 && errno == EINTR) continue;
@@ -58,7 +59,7 @@ int CopyFileBytes(int in, std::int64_t inOffset, int out, std::int64_t outOffset
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && KernelCannot(errno)) return CopyThroughBuffer(in, inOffset, out, outOffset, count);
     if (n < 0) return errno;
-    if (n == 0) return EIO;
+    if (n == 0) return kFileEndedEarly;
     inOffset += n;
     outOffset += n;
     count -= n;
@@ -70,7 +71,7 @@ int CopyFileKeepingHoles(int in, int out, std::int64_t size) {
   if (::ftruncate(out, off_t(size)) != 0) return errno;
   for (std::int64_t at = 0; at < size;) {
     const off_t data = ::lseek(in, off_t(at), SEEK_DATA);
-    if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end, or the end itself
     if (data < 0) return CopyFileBytes(in, at, out, at, size - at);
     const off_t hole = ::lseek(in, data, SEEK_HOLE);
     const std::int64_t end = std::min<std::int64_t>(hole < 0 ? size : std::int64_t(hole), size);
@@ -78,7 +79,10 @@ int CopyFileKeepingHoles(int in, int out, std::int64_t size) {
     if (const int error = CopyFileBytes(in, data, out, data, end - data)) return error;
     at = end;
   }
-  return 0;
+  // A file cut short meanwhile would leave zeros at the copy's end in place of its bytes.
+  struct stat st{};
+  if (::fstat(in, &st) != 0) return errno;
+  return std::int64_t(st.st_size) < size ? kFileEndedEarly : 0;
 }
 
 }  // namespace dhe

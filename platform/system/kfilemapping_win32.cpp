@@ -8,8 +8,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <random>
 
+#include "platform/system/kallocation.h"
 #include "platform/system/kfilemapping.h"
 #include "platform/system/kfilemappingnotices.h"
 #include "platform/system/kuserfolders.h"
@@ -31,25 +34,18 @@ std::unique_ptr<TKFileMapping> TKFileMapping::Open(const std::string& fileName) 
   const HANDLE file = ::CreateFileW(WideText(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  LARGE_INTEGER size{};
-  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart <= 0) {
-    ::CloseHandle(file);
-    return nullptr;
-  }
-  const HANDLE section = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  void* view = section ? ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0) : nullptr;
-  if (!view) {
-    if (section) ::CloseHandle(section);
-    ::CloseHandle(file);
-    return nullptr;
-  }
   std::unique_ptr<TKFileMapping> mapping(new TKFileMapping(fileName));
   mapping->fd_ = reinterpret_cast<std::intptr_t>(file);
   mapping->held_ = true;
-  mapping->section_ = section;
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart <= 0) return nullptr;
+  mapping->section_ = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  void* view = mapping->section_ ? ::MapViewOfFile(mapping->section_, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  if (!view) return nullptr;
   mapping->mapped_ = view;
   mapping->bytes_ = static_cast<const std::uint8_t*>(view);
   mapping->size_ = std::int64_t(size.QuadPart);
+  if (!mapping->Publish()) return nullptr;
   return mapping;
 }
 
@@ -69,9 +65,24 @@ void TKFileMapping::ReleaseFile() noexcept {
 // program may write a held file, so none waits for its bytes to be given up.
 bool TKFileMapping::ZeroView() noexcept { return false; }
 
+// Nothing can cut a held file short under its view.
+bool TKFileMapping::ViewFaulted() const noexcept { return false; }
+
+// Only the owner's thread detaches here, so the bytes may move: OnMoved tells the owner at once.
+bool TKFileMapping::CopyIntoMemory() {
+  if (!AllocationAllowed(std::size_t(size_))) return false;
+  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[std::size_t(size_)]);
+  if (!copy) return false;
+  std::memcpy(copy.get(), mapped_, std::size_t(size_));
+  copy_ = std::move(copy);
+  bytes_ = copy_.get();
+  ReleaseView();
+  return true;
+}
+
 // The program's own copy: a file in the user's cache that goes when it is closed, mapped as
 // the user's file was. Nobody else may open it meanwhile.
-bool TKFileMapping::DetachToDisk() {
+bool TKFileMapping::CopyToDisk(std::intptr_t& file) {
   const std::string folder = ProgramCacheFolder();
   if (folder.empty()) return false;
   static std::mt19937_64 random{std::random_device{}()};
@@ -98,16 +109,14 @@ bool TKFileMapping::DetachToDisk() {
     return false;
   }
   ReleaseView();
-  ReleaseFile();
   mapped_ = view;
   section_ = section;
   bytes_ = static_cast<const std::uint8_t*>(view);
-  fd_ = reinterpret_cast<std::intptr_t>(copy);
-  held_ = false;
+  file = reinterpret_cast<std::intptr_t>(copy);
   return true;
 }
 
-bool TKFileMapping::IsFile(const std::string& fileName) const {
+bool TKFileMapping::SameFile(const std::string& fileName) const {
   if (!held_) return false;
   // Opened for no access at all, so that even a file held without sharing can be asked.
   const HANDLE named = ::CreateFileW(WideText(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -123,10 +132,19 @@ bool TKFileMapping::IsFile(const std::string& fileName) const {
 
 bool TKFileMapping::ChangeAnnounced() const { return false; }
 
-bool TakeFileChangeNotices() { return false; }
+// Windows announces nothing: no other program can open a held file for writing at all.
+bool FileChangesAnnounced() { return false; }
 
-// Windows holds no writer back: it cannot open a held file for writing at all. The give-up delay
-// derived from this is never waited out; Linux's default period stands in.
+bool AwaitFileChangeNotices(std::chrono::milliseconds) { return false; }
+
+bool WakeNoticeService(bool) { return true; }
+
+void WakeEventLoop() {}
+
+void DrainEventLoopWakes() {}
+
+// Windows holds no writer back. The give-up delay derived from this is never waited out;
+// Linux's default period stands in.
 std::chrono::milliseconds SystemGracePeriod() { return std::chrono::seconds(45); }
 
 std::string WaitingProgram(std::intptr_t) { return {}; }

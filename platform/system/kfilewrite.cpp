@@ -21,6 +21,22 @@ void TellFileWritten(const std::string& target) {
   if (WrittenHandler()) WrittenHandler()(target);
 }
 
+std::string BackupReplacedNote(const std::string& shownName, const std::string& backupName) {
+  return "\"" + shownName + "\" was left as it was, and its backup \"" + backupName +
+         "\" now holds the same contents, in place of any older backup";
+}
+
+void TKFileWrite::RefuseReplaced(const char* reason) {
+  failed_ = true;
+  throw FileError("write", shownName_, std::string(reason) + "; nothing was written");
+}
+
+// A stream whose write failed part-way takes nothing more, on every system: no later write or
+// commit may pass the partial file for a whole one.
+void TKFileWrite::RefuseAfterFailure() const {
+  if (failed_) throw FileError("write", shownName_, "an earlier write to it failed");
+}
+
 void TKFileWrite::Seek(std::int64_t position) {
   if (position != written_) throw FileError("write", shownName_, "it is written in order");
 }

@@ -37,6 +37,9 @@ struct TKWriteOptions {
   bool MayWriteInPlace = false;
   // How many bytes will be written, where it is known: a write in place reserves them first.
   std::int64_t FinalSize = -1;
+  // The program's own files (settings, marks): the name itself is replaced. A symbolic link, a
+  // pipe, a device or a socket there goes, never written through; a folder still stops the write.
+  bool ReplaceName = false;
 };
 
 class TKFileWrite final : public TKStream {
@@ -79,10 +82,13 @@ class TKFileWrite final : public TKStream {
   void PrepareNewFile(bool exists);
   bool CarryOver(bool exists);
   void StartInPlace();
-  // The previous contents under the backup name: a second name for them, or a copy.
-  void KeepBackup(bool copy);
+  // The previous contents under the backup name: a second name for them, or a copy. False when
+  // the target is gone, and no backup is made.
+  bool KeepBackup(bool copy);
   std::string KeepInCache() const;
   [[noreturn]] void FailWriting(int error);
+  // A write in place found something else at the target's name than the file it was prepared for.
+  [[noreturn]] void RefuseReplaced(const char* reason);
   void RefuseAfterFailure() const;
   void PutBack() noexcept;
 
@@ -94,6 +100,11 @@ class TKFileWrite final : public TKStream {
   std::intptr_t fd_ = -1;  // a descriptor, or on Windows a handle (-1 is none on both)
   std::int64_t written_ = 0;
   std::int64_t previousSize_ = 0;
+  // The target when the write was prepared (device and inode, on Windows volume and index),
+  // which a write in place finds again before it writes; unknown when it did not exist.
+  std::uint64_t targetDevice_ = 0;
+  std::uint64_t targetIndex_ = 0;
+  bool targetKnown_ = false;
   unsigned mode_ = 0;
   bool inPlace_ = false;
   bool folderTakesFiles_ = true;

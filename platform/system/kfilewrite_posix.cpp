@@ -29,7 +29,7 @@ namespace dhe {
 
 namespace {
 
-std::string Reason(int error) { return ErrnoText(error); }
+std::string Reason(int error) { return error == kFileEndedEarly ? "the file ended early" : ErrnoText(error); }
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -84,6 +84,11 @@ std::string FreshName(const std::string& path, const char* kind) {
   return FolderOf(path) + ".dorvane-" + kind + "-" + std::to_string(random() % 1000000000000ULL);
 }
 
+// What a write in place finds at the target's name, when the file the write was prepared for is
+// no longer there.
+constexpr char kNotRegular[] = "it is not a regular file (a pipe, a device or a socket)";
+constexpr char kTakenMeanwhile[] = "another file, folder or link took its place since the write began";
+
 [[noreturn]] void BackupFailure(const std::string& backupName, const std::string& shownName, int error) {
   throw EKFileError("Unable to create the backup file \"" + backupName + "\": " + Reason(error) + ". \"" + shownName +
                     "\" was left as it was.");
@@ -119,15 +124,24 @@ void IgnoreFileSizeSignal() {
 }  // namespace
 
 TKFileWrite::TKFileWrite(const std::string& fileName, TKWriteOptions options)
-    : options_(std::move(options)), shownName_(fileName), target_(ResolvedTarget(fileName)) {
+    : options_(std::move(options)),
+      shownName_(fileName),
+      target_(options_.ReplaceName ? fileName : ResolvedTarget(fileName)) {
   IgnoreFileSizeSignal();
   struct stat st{};
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  bool exists = (options_.ReplaceName ? ::lstat(target_.c_str(), &st) : ::stat(target_.c_str(), &st)) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw FileError("create", shownName_, Reason(EISDIR));
+  // A name replaced whatever is there: the new file takes the place of a link or a pipe.
+  if (exists && options_.ReplaceName && !S_ISREG(st.st_mode)) exists = false;
   // Pipes and devices are no place for a file's bytes, and opening a pipe could block.
   if (exists && !S_ISREG(st.st_mode)) throw FileError("create", shownName_, "it is not a regular file (a pipe, a device or a socket)");
   // Replacing a file that could not be opened for writing would go around its protection.
   if (exists && !MayWrite(target_)) throw FileError("create", shownName_, Reason(errno));
+  if (exists) {
+    targetDevice_ = std::uint64_t(st.st_dev);
+    targetIndex_ = std::uint64_t(st.st_ino);
+    targetKnown_ = true;
+  }
   mode_ = exists ? unsigned(st.st_mode & 07777) : 0;
   previousSize_ = exists ? std::int64_t(st.st_size) : 0;
   PrepareNewFile(exists);
@@ -204,12 +218,20 @@ void TKFileWrite::StartInPlace() {
   } catch (const EKOutOfMemory&) {
     throw FileError("write", shownName_, "the bytes a tab shows of it could be copied neither into memory nor to disk");
   }
-  const int fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  // The file opened must be the one the write was prepared for: a link, a pipe, a device or
+  // another file put in its place meanwhile is refused, never written through.
+  const int fd = ::open(target_.c_str(),
+                        O_WRONLY | O_CREAT | (targetKnown_ ? 0 : O_EXCL) | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0 && (errno == ELOOP || errno == EEXIST || errno == EISDIR)) RefuseReplaced(kTakenMeanwhile);
+  if (fd < 0 && errno == ENXIO) RefuseReplaced(kNotRegular);  // a pipe nobody reads, a device not there
   if (fd < 0) throw FileError("create", shownName_, Reason(errno));
   fd_ = fd;
-  kernelCopies_ = KernelCopyPays(fd);
   struct stat st{};
   if (::fstat(fd, &st) != 0) throw FileError("write", shownName_, Reason(errno));
+  if (!S_ISREG(st.st_mode)) RefuseReplaced(kNotRegular);
+  if (targetKnown_ && (std::uint64_t(st.st_dev) != targetDevice_ || std::uint64_t(st.st_ino) != targetIndex_))
+    RefuseReplaced(kTakenMeanwhile);
+  kernelCopies_ = KernelCopyPays(fd);
   previousSize_ = std::int64_t(st.st_size);
   const std::int64_t finalSize = std::max<std::int64_t>(options_.FinalSize, 0);
   // A limit on the size of the files this process may write would stop the write part-way.
@@ -264,10 +286,6 @@ void TKFileWrite::FailWriting(int error) {
   throw FileError("write", shownName_, text);
 }
 
-void TKFileWrite::RefuseAfterFailure() const {
-  if (failed_) throw FileError("write", shownName_, "an earlier write to it failed");
-}
-
 void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
   RefuseAfterFailure();
   if (inPlace_ && !overwriting_) StartInPlace();
@@ -297,10 +315,10 @@ bool TKFileWrite::CopyFromFile(std::intptr_t source, std::int64_t offset, std::i
   return true;
 }
 
-void TKFileWrite::KeepBackup(bool copy) {
+bool TKFileWrite::KeepBackup(bool copy) {
   const std::string backup = target_ + options_.BackupSuffix;
   struct stat old{};
-  if (::stat(target_.c_str(), &old) != 0) return;  // a file removed meanwhile is written anew, with no backup
+  if (::stat(target_.c_str(), &old) != 0) return false;  // a file removed meanwhile is written anew, with no backup
   // The backup name is replaced, never written through: a link there goes, a file the user
   // protected or a folder stops the save.
   struct stat there{};
@@ -340,6 +358,7 @@ void TKFileWrite::KeepBackup(bool copy) {
     ::unlink(temporary.c_str());
     BackupFailure(backup, shownName_, error);
   }
+  return true;
 }
 
 void TKFileWrite::Commit() {
@@ -365,8 +384,14 @@ void TKFileWrite::Commit() {
   const int fd = int(fd_);
   fd_ = -1;
   if (const int error = CloseReporting(fd)) throw FileError("write", shownName_, Reason(error));
-  if (!options_.BackupSuffix.empty()) KeepBackup(false);
-  if (::rename(newName_.c_str(), target_.c_str()) != 0) throw FileError("create", shownName_, Reason(errno));
+  const bool backedUp = !options_.BackupSuffix.empty() && KeepBackup(false);
+  if (::rename(newName_.c_str(), target_.c_str()) != 0) {
+    std::string reason = Reason(errno);
+    // The backup name already holds the file's present contents: the user must not count on
+    // an older backup there.
+    if (backedUp) reason += ". " + BackupReplacedNote(shownName_, target_ + options_.BackupSuffix);
+    throw FileError("create", shownName_, reason);
+  }
   newName_.clear();
   committed_ = true;
   if (options_.Flush) SyncFolder(target_);

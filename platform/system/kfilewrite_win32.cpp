@@ -24,8 +24,9 @@ namespace {
 constexpr std::int64_t kMaxTransfer = std::int64_t(1) << 30;  // one system call at most
 constexpr char kNotRegular[] = "it is not a regular file (a pipe, a device or a socket)";
 constexpr char kHeldByATab[] = "the bytes a tab shows of it could be copied neither into memory nor to disk";
+constexpr char kTakenMeanwhile[] = "another file, folder or link took its place since the write began";
 
-std::string Reason(DWORD error) { return SystemErrorText(error); }
+std::string Reason(DWORD error) { return error == ERROR_HANDLE_EOF ? "the file ended early" : SystemErrorText(error); }
 
 // A handle closed at the end of its scope.
 class THandle {
@@ -81,6 +82,15 @@ std::string ResolvedTarget(const std::string& fileName) {
   if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) path = L"\\" + path.substr(7);
   else if (path.rfind(L"\\\\?\\", 0) == 0) path = path.substr(4);
   return Utf8Text(path);
+}
+
+// The volume and index that name a file whatever its path; false when they cannot be told.
+bool FileIdentity(HANDLE file, std::uint64_t& volume, std::uint64_t& index) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return false;
+  volume = info.dwVolumeSerialNumber;
+  index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
 }
 
 // prefix and a number nobody has taken yet.
@@ -180,14 +190,20 @@ DWORD Reserve(HANDLE file, std::int64_t size, std::int64_t previousSize) {
 }  // namespace
 
 TKFileWrite::TKFileWrite(const std::string& fileName, TKWriteOptions options)
-    : options_(std::move(options)), shownName_(fileName), target_(ResolvedTarget(fileName)) {
-  const DWORD attributes = ::GetFileAttributesW(WideText(target_).c_str());
+    : options_(std::move(options)),
+      shownName_(fileName),
+      target_(options_.ReplaceName ? fileName : ResolvedTarget(fileName)) {
+  DWORD attributes = ::GetFileAttributesW(WideText(target_).c_str());
+  // A name replaced whatever is there: the new file takes the place of a link.
+  if (options_.ReplaceName && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    attributes = INVALID_FILE_ATTRIBUTES;
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   // A folder is never replaced by a file (some systems' MoveFileExW would take it, contents and all).
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) throw FileError("create", shownName_, "it is a folder");
   // Replacing a file that could not be opened for writing would go around its protection.
   if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) throw FileError("create", shownName_, Reason(ERROR_ACCESS_DENIED));
-  {
+  if (exists || !options_.ReplaceName) {
     // Devices and pipes are no place for a file's bytes ("NUL" has no attributes to show it).
     const THandle file(OpenForAttributes(target_));
     if (file.Ok() && ::GetFileType(file.Get()) != FILE_TYPE_DISK) throw FileError("create", shownName_, kNotRegular);
@@ -200,6 +216,8 @@ TKFileWrite::TKFileWrite(const std::string& fileName, TKWriteOptions options)
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!probe.Ok() && ::GetLastError() == ERROR_ACCESS_DENIED)
       throw FileError("create", shownName_, Reason(ERROR_ACCESS_DENIED));
+    const THandle file(OpenForAttributes(target_));
+    targetKnown_ = file.Ok() && FileIdentity(file.Get(), targetDevice_, targetIndex_);
   }
   PrepareNewFile(exists);
 }
@@ -249,11 +267,17 @@ void TKFileWrite::StartInPlace() {
   } catch (const EKOutOfMemory&) {
     throw FileError("write", shownName_, kHeldByATab);
   }
-  // Others may read the file while it is written, but nobody else may write it.
+  // Others may read the file while it is written, but nobody else may write it. The file opened
+  // must be the one the write was prepared for: a link, a device or another file put in its
+  // place meanwhile is refused, never written through.
   const HANDLE file = ::CreateFileW(WideText(target_).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw FileError("create", shownName_, Reason(::GetLastError()));
   fd_ = reinterpret_cast<std::intptr_t>(file);
+  if (::GetFileType(file) != FILE_TYPE_DISK) RefuseReplaced(kNotRegular);
+  std::uint64_t volume = 0, index = 0;
+  if (targetKnown_ && !(FileIdentity(file, volume, index) && volume == targetDevice_ && index == targetIndex_))
+    RefuseReplaced(kTakenMeanwhile);
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file, &size)) throw FileError("write", shownName_, Reason(::GetLastError()));
   previousSize_ = std::int64_t(size.QuadPart);
@@ -286,6 +310,7 @@ int RestoreFromCopy(std::intptr_t fd, const std::string& keptName, std::int64_t 
 void RemoveFile(const std::string& name) noexcept { ::DeleteFileW(WideText(name).c_str()); }
 
 void TKFileWrite::FailWriting(int error) {
+  failed_ = true;
   std::string text = Reason(DWORD(error));
   if (overwriting_) {
     PutBack();
@@ -297,6 +322,7 @@ void TKFileWrite::FailWriting(int error) {
 }
 
 void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
+  RefuseAfterFailure();
   if (inPlace_ && !overwriting_) StartInPlace();
   const auto* in = static_cast<const char*>(buffer);
   while (count > 0) {
@@ -313,6 +339,7 @@ void TKFileWrite::WriteBuffer(const void* buffer, std::int64_t count) {
 // Windows has no copy between two open files that skips the program's memory: the caller
 // writes the bytes itself.
 bool TKFileWrite::CopyFromFile(std::intptr_t source, std::int64_t, std::int64_t) {
+  RefuseAfterFailure();
   if (source == -1) return false;
   // Starting lets the file's own bytes go, which may close the very file given here and move
   // the bytes the caller is about to write.
@@ -320,13 +347,13 @@ bool TKFileWrite::CopyFromFile(std::intptr_t source, std::int64_t, std::int64_t)
   return false;
 }
 
-void TKFileWrite::KeepBackup(bool copy) {
+bool TKFileWrite::KeepBackup(bool copy) {
   const std::string backup = target_ + options_.BackupSuffix;
   const std::wstring from = WideText(target_), to = WideText(backup);
   BY_HANDLE_FILE_INFORMATION old{};
   {
     const THandle file(OpenForAttributes(target_));
-    if (!file.Ok() || !::GetFileInformationByHandle(file.Get(), &old)) return;  // removed meanwhile: no backup
+    if (!file.Ok() || !::GetFileInformationByHandle(file.Get(), &old)) return false;  // removed meanwhile: no backup
   }
   // The backup name is replaced, never written through: a second name of the file there goes,
   // a file the user protected or a folder stops the save.
@@ -359,9 +386,11 @@ void TKFileWrite::KeepBackup(bool copy) {
     ::DeleteFileW(WideText(temporary).c_str());
     BackupFailure(backup, shownName_, Reason(error));
   }
+  return true;
 }
 
 void TKFileWrite::Commit() {
+  RefuseAfterFailure();
   if (inPlace_) {
     if (!overwriting_) StartInPlace();
     if (const DWORD error = SetSize(Win32Handle(fd_), written_)) FailWriting(int(error));
@@ -389,8 +418,11 @@ void TKFileWrite::Commit() {
     throw FileError("write", shownName_, kHeldByATab);
   }
   const std::wstring target = WideText(target_), fresh = WideText(newName_);
-  const bool exists = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (exists && !options_.BackupSuffix.empty()) KeepBackup(false);
+  const DWORD there = ::GetFileAttributesW(target.c_str());
+  // A link at a name that is replaced is moved over, not replaced through.
+  const bool exists =
+      there != INVALID_FILE_ATTRIBUTES && !(options_.ReplaceName && (there & FILE_ATTRIBUTE_REPARSE_POINT));
+  const bool backedUp = exists && !options_.BackupSuffix.empty() && KeepBackup(false);
   const DWORD through = options_.Flush ? MOVEFILE_WRITE_THROUGH : 0;
   if (!(exists && ::ReplaceFileW(target.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) &&
       !::MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
@@ -400,6 +432,10 @@ void TKFileWrite::Commit() {
     if (exists && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
       reason += ". The new contents are kept in \"" + newName_ + "\"";
       newName_.clear();
+    } else if (backedUp) {
+      // The backup name already holds the file's present contents: the user must not count on
+      // an older backup there.
+      reason += ". " + BackupReplacedNote(shownName_, target_ + options_.BackupSuffix);
     }
     throw FileError("create", shownName_, reason);
   }

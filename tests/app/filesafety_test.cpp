@@ -2,6 +2,7 @@
 // the user's own path: afterwards the file, its backup and every other name of it hold what they
 // should, the user was told what matters, and the program still runs.
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -207,7 +208,42 @@ class FileSafetyTest : public AppTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TellFileNotices();
+  }
+
+  // What the event loop does once it answers again: the notices the mappings' own thread left
+  // (queued before it let the other program through) are told, and the errors they raise shown.
+  static void TellFileNotices() {
+    pollfd handle{dhe::FileChangeNoticeHandle(), POLLIN, 0};
+    while (handle.fd >= 0 && ::poll(&handle, 1, 0) == 1) QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+  }
+
+  // The same other program, while this program's window is busy (a long search, say): no event
+  // is handled, and `busy` runs over and over, until that program is through. How long it
+  // was held.
+  std::chrono::milliseconds AnotherProgramRewritesWhileBusy(const std::string& name, const std::function<void()>& busy) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(name.c_str(), O_WRONLY);
+      const bool ok = fd >= 0 && ::write(fd, "OTHER!!!", 8) == 8 && ::ftruncate(fd, 8) == 0;
+      ::_exit(ok ? 0 : 3);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    bool through = false;
+    while (!(through = ::waitpid(child, &status, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+      busy();
+    const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (!through) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the other program was still held after " << held.count() << " ms";
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return held;
   }
 
   // The file names of the cache's kept copies, which must be gone once a save is done.
@@ -327,6 +363,60 @@ const SafetyCase kCases[] = {
        files[name + ".bak"] = std::nullopt;
        // The waiting program is named: here a copy of this test program.
        told = {"was changed on disk", "(app_tests, process", "bytes of the file that were not changed here are lost",
+               "were lost when another program changed the file"};
+       return {};
+     }},
+    {"AnotherProgramIsNotHeldWhileTheWindowIsBusy",
+     [](FileSafetyTest& t, Expected& files, std::vector<std::string>&) -> std::string {
+       const std::string original = Pattern(std::size_t(32) << 20, 'w');
+       const std::string name = t.MakeFile("busy.bin", original);
+       const std::string edited = t.OpenAndInsert(name, original, 8, "EDIT");
+       if (!t.Editor(0).Bytes().Pieces().front().Store->InFile()) return "this file system gives no lease";
+       int passes = 0;
+       const auto held = t.AnotherProgramRewritesWhileBusy(name, [&] {
+         ++passes;
+         EXPECT_TRUE(t.Editor(0).ReadBytes(0, t.Editor(0).DataSize()) == edited) << "the tab showed other bytes";
+       });
+       EXPECT_GT(passes, 0);
+       EXPECT_LT(held, std::chrono::seconds(5)) << "held back nearly as long as the system would";
+       t.TellFileNotices();
+       EXPECT_FALSE(t.Editor(0).Bytes().Pieces().front().Store->InFile());
+       EXPECT_TRUE(t.Editor(0).ReadBytes(0, t.Editor(0).DataSize()) == edited) << "the tab lost its bytes";
+       files[name] = "OTHER!!!";
+       files[name + ".bak"] = std::nullopt;
+       return {};
+     }},
+    {"HeldFileCutShortBehindItsHoldIsLostNotSaved",
+     [](FileSafetyTest& t, Expected& files, std::vector<std::string>& told) -> std::string {
+       const std::string original = Pattern(std::size_t(4) << 20, 'k');
+       const std::string name = t.MakeFile("cut.bin", original);
+       t.OpenAndInsert(name, original, 8, "EDIT");
+       const dhe::TKByteStore& store = *t.Editor(0).Bytes().Pieces().front().Store;
+       if (!store.InFile()) return "this file system gives no lease";
+       // The hold goes behind the program's back, as on a file system that lets a write
+       // through, and the file is cut short; meanwhile the store counts a copy from its file, so
+       // the program's own thread does not copy the bytes out in between.
+       if (!store.WithCopySource([&](std::intptr_t fd) {
+             return ::fcntl(int(fd), F_SETLEASE, F_UNLCK) == 0 && ::truncate(name.c_str(), 4096) == 0;
+           }))
+         return "the lease could not be let go from here";
+       // The tab shows its last line, far past the new end.
+       t.Form().ShowCentred();
+       const std::int64_t end = t.Editor(0).DataSize();
+       t.Editor(0).SetSelStart({end, 0});
+       t.Editor(0).SetSelEnd({end, 0});
+       t.Editor(0).SetTopLine(end / t.Editor(0).LineSize());
+       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       while (t.modal.Errors.empty() && std::chrono::steady_clock::now() < deadline)
+         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+       const std::string shown = t.Editor(0).ReadBytes(0, end);
+       EXPECT_EQ(shown.substr(8, 4), "EDIT");
+       EXPECT_TRUE(shown.substr(12) == std::string(original.size() - 8, '\0')) << "bytes of the cut file still show";
+       t.modal.Answers.push_back(app::TModalAnswer::Yes);  // overwrite the other program's change
+       t.Save();
+       files[name] = original.substr(0, 4096);
+       files[name + ".bak"] = std::nullopt;
+       told = {"was changed on disk", "was cut short by another program, or could no longer be read",
                "were lost when another program changed the file"};
        return {};
      }},

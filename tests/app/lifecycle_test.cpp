@@ -61,11 +61,13 @@ TEST_F(AppTest, OpeningTheSameNameAgainActivatesItsTabWithoutReloading) {
   EXPECT_EQ(Form().PC->currentIndex(), 0);
   EXPECT_EQ(Bytes(Editor(0)), "old");
 
-  // Another spelling of the same file is another document.
+  // Another spelling of the same file is the same document (onetab_test.cpp has every kind).
+  Form().PC->setCurrentIndex(1);
   const std::string other = Path(".") + "/a.bin";
   Act([&] { Form().OpenFile(other); });
-  EXPECT_EQ(FileNames(), (std::vector<std::string>{a, b, other}));
-  EXPECT_EQ(Bytes(Editor(2)), "new contents on disk");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(Form().PC->currentIndex(), 0);
+  EXPECT_EQ(Bytes(Editor(0)), "old");
 }
 
 TEST(TabCaption, IsTheNameAfterTheLastFolderSeparator) {

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "app/core/savewithbackup.h"
 #include "appcore/tempfolder.h"
 #include "editor/view/khexeditor.h"
+#include "platform/system/kerrors.h"
 #include "platform/system/kfilemapping.h"
 
 namespace {
@@ -140,6 +143,56 @@ TEST(MappedFileSave, WritingAFileAnotherTabHoldsLetsThatTabKeepItsBytes) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(Read(name), other);
   EXPECT_EQ(holder.ReadBytes(0, holder.DataSize()), original);
+}
+
+// A file cut short behind its hold (the hold let go by its own open file, as a file system that
+// lets a write through would, while the store counts a copy from it so that the program's own
+// thread does not copy the bytes out in between): the bytes past the new end fault no read, and
+// no save writes them, whether a view read them first or the save is the first to.
+TEST(MappedFileCutShort, ItsBytesReadAsZerosAndNoSaveWritesThem) {
+  for (const bool readFirst : {true, false}) {
+    SCOPED_TRACE(readFirst ? "shown before the save" : "saved at once");
+    TempFolder folder;
+    const std::string name = folder.Path("cut.bin"), copy = folder.Path("copy.bin"), original = Pattern('c');
+    Write(name, original);
+    dhe::TKHexEditor e;
+    e.LoadFromFile(name);
+    if (!InFile(e)) GTEST_SKIP() << "this file system gives no lease on " << name;
+    std::string text = "EDIT";
+    e.SetSelStart({0, 0});
+    e.SetSelEnd({0, 0});
+    e.ExecuteCommand(dhe::ecInsertString, &text);
+    bool cutShort = false;
+    for (const dhe::TKPiece& p : e.Bytes().Pieces())
+      cutShort = cutShort || p.Store->WithCopySource([&](std::intptr_t fd) {
+        return ::fcntl(int(fd), F_SETLEASE, F_UNLCK) == 0 && ::truncate(name.c_str(), 4096) == 0;
+      });
+    ASSERT_TRUE(cutShort);
+    const std::string cut = Read(name);
+
+    if (readFirst) {
+      // The read that meets the new end goes on with zeros; from then on every byte of the file is.
+      const std::string shown = e.ReadBytes(0, e.DataSize());
+      EXPECT_EQ(shown.substr(0, 4), "EDIT");
+      EXPECT_TRUE(shown.substr(4 + 4096) == std::string(kSize - 4096, '\0')) << "bytes past the new end show";
+      EXPECT_TRUE(e.ReadBytes(4, e.DataSize()) == std::string(kSize, '\0')) << "bytes of a lost file still show";
+    }
+    for (const auto& save : {std::function<void()>([&] { app::SaveCopy(e.Document(), copy); }),
+                             std::function<void()>([&] { app::SaveWithBackup(e.Document(), name); })}) {
+      try {
+        save();
+        ADD_FAILURE() << "a save wrote the lost bytes";
+      } catch (const dhe::EKError& error) {
+        EXPECT_EQ(std::string(error.what()), "The bytes of \"" + name +
+                                                 "\" that were not changed here were lost when another program changed "
+                                                 "the file: they cannot be saved.");
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(name + ".bak"));
+    EXPECT_EQ(Read(name), cut);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"cut.bin"}) << "a temporary file stayed";
+  }
 }
 
 }  // namespace

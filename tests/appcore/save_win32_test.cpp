@@ -336,6 +336,32 @@ TEST(WindowsSaveInPlace, AWriteThatFailsHalfWayNamesTheCopyOfThePreviousContents
   EXPECT_EQ(e.ReadBytes(0, e.DataSize()), bytes);
 }
 
+// A write that failed part-way takes nothing more: no later write or commit passes the partial
+// file for a whole one, nor cuts it to the bytes written before the failure.
+TEST(WindowsSaveInPlace, AWriteThatFailedIsNeverCommitted) {
+  TempFolder folder, cache;
+  const ScopedEnvironment local("LOCALAPPDATA", cache.Path());
+  const std::string name = folder.Path("data.bin"), before = Pattern(5000);
+  WriteWholeFile(name, before);
+  const ImmutableFlag takesNoFile(folder.Path());
+  if (!takesNoFile.Ok()) GTEST_SKIP() << ImmutableFlag::kWhyNot;
+  dhe::TKWriteOptions options;
+  options.MayWriteInPlace = true;
+  dhe::TKFileWrite file(name, options);
+  ASSERT_TRUE(file.InPlace());
+  file.WriteBuffer("0123456789", 10);
+  std::optional<ImmutableFlag> refusesWrites;
+  refusesWrites.emplace(name);
+  ASSERT_TRUE(refusesWrites->Ok()) << ImmutableFlag::kWhyNot;
+  EXPECT_NE(FileErrorOf([&] { file.WriteBuffer("abcdefghij", 10); }), "") << "a refused write reported success";
+  refusesWrites.reset();
+  const std::optional<std::string> afterFailure = ReadWholeFile(name);
+  const std::string refused = "Unable to write file \"" + name + "\": an earlier write to it failed";
+  EXPECT_EQ(FileErrorOf([&] { file.WriteBuffer("more", 4); }), refused);
+  EXPECT_EQ(FileErrorOf([&] { file.Commit(); }), refused);
+  EXPECT_TRUE(ReadWholeFile(name) == afterFailure) << "the file changed after the failed write";
+}
+
 TEST(WindowsSaveInPlace, AWriteNotCommittedPutsThePreviousContentsBack) {
   TempFolder folder, cache;
   const ScopedEnvironment local("LOCALAPPDATA", cache.Path());

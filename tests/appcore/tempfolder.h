@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +53,33 @@ inline void WriteWholeFile(const std::string& path, const std::string& contents)
   out << contents;
   if (!out) throw std::runtime_error("cannot write " + path);
 }
+
+// A named pipe at path, where the system has them.
+inline std::error_code MakePipe(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return std::make_error_code(std::errc::not_supported);
+#else
+  return ::mkfifo(path.c_str(), 0600) == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+#endif
+}
+
+// Makes a folder the current one until the end of the scope, for names relative to it.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::string& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dhe::Utf8Path(folder));
+  }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+  ~ScopedCurrentFolder() {
+    std::error_code error;
+    std::filesystem::current_path(old_, error);
+  }
+
+ private:
+  std::filesystem::path old_;
+};
 
 // Sets an environment variable (or removes it, for none) until the end of the scope.
 class ScopedEnvironment {

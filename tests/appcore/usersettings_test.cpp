@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/core/usersettings.h"
 #include "appcore/tempfolder.h"
@@ -64,6 +65,31 @@ TEST(UserSettings, DamagedEntriesFallBackWithoutLosingTheRest) {
     }
     EXPECT_EQ(s.LastActiveTab, c.active) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The recent files list each file once, by the newest of its names: a second hard link or a
+// link is the same file.
+TEST(UserSettings, ARecentFileIsListedOnceByAnyOfItsNames) {
+  apptest::TempFolder folder;
+  apptest::WriteWholeFile(folder.Path("f.bin"), "f");
+  apptest::WriteWholeFile(folder.Path("g.bin"), "g");
+  std::filesystem::create_hard_link(dhe::Utf8Path(folder.Path("f.bin")), dhe::Utf8Path(folder.Path("hard.bin")));
+  std::vector<std::string> recent;
+  AddRecentFile(recent, folder.Path("f.bin"));
+  AddRecentFile(recent, folder.Path("g.bin"));
+  AddRecentFile(recent, folder.Path("hard.bin"));
+  EXPECT_EQ(recent, (std::vector<std::string>{folder.Path("hard.bin"), folder.Path("g.bin")}));
+  std::error_code error;
+  std::filesystem::create_symlink(dhe::Utf8Path(folder.Path("g.bin")), dhe::Utf8Path(folder.Path("link.bin")), error);
+  if (error) return;  // no symbolic links here
+  AddRecentFile(recent, folder.Path("link.bin"));
+  EXPECT_EQ(recent, (std::vector<std::string>{folder.Path("link.bin"), folder.Path("hard.bin")}));
 }
 
 }  // namespace
