@@ -128,10 +128,11 @@ class TKRegexScan {
   // Matches from q on while a match might go on past the bytes matched: in place as far as q's
   // piece reaches, then in gathered bytes, twice as many each round, up to kLongestMatch past the
   // place a match opens. Sets found to a match, or returns where scanning in place goes on: no
-  // match starts in [q, that place). A match still open kLongestMatch bytes past its start is
-  // cut there: what of those bytes matches is the match, flagged Cut; where none of them does,
-  // no match starts there. Either way the scan goes on after them, never a byte after the start
-  // (that would cost the long match again for every one of its bytes).
+  // match starts in [q, that place). The round that reaches kLongestMatch takes what matches
+  // within those bytes (soft partial matching): a match that runs to their end is flagged Cut;
+  // a match still open from q with nothing in it matching means no match starts there. Either
+  // way the scan goes on after them, never a byte after the start (that would cost the long
+  // match again for every one of its bytes).
   std::int64_t Extend(std::int64_t q, std::int64_t stop, TKMatch& found) {
     const std::int64_t context = program_.Context;
     std::int64_t want = std::max(kFirstGathered, 2 * context);
@@ -143,32 +144,21 @@ class TKRegexScan {
       const std::int64_t lo = std::max<std::int64_t>(q - context, 0);
       const std::int64_t reach = std::min(PieceEnd(lo), q + kLongestMatch);
       const std::int64_t hi = std::min(size_, std::max(reach, q + want));
+      const bool more = hi < size_, longest = more && hi - q >= kLongestMatch;
       const std::uint8_t* subject = Block(lo, hi);
-      const int rc = Match(subject, hi - lo, q - lo, lo > 0, hi < size_, PCRE2_PARTIAL_HARD);
+      const int rc = Match(subject, hi - lo, q - lo, lo > 0, more, longest ? PCRE2_PARTIAL_SOFT : PCRE2_PARTIAL_HARD);
       if (rc == PCRE2_ERROR_NOMATCH) return hi;
       const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_.get());
       if (rc != PCRE2_ERROR_PARTIAL) {
-        found = {lo + std::int64_t(ov[0]), std::int64_t(ov[1] - ov[0])};
+        found = {lo + std::int64_t(ov[0]), std::int64_t(ov[1] - ov[0]), longest && lo + std::int64_t(ov[1]) == hi};
         return found.Pos + found.Length;
       }
       const std::int64_t open = std::max(lo + std::int64_t(pcre2_get_startchar(data_.get())), q);
       if (open >= stop) return open;
-      if (hi - open >= kLongestMatch) return Cut(open, found);
+      if (longest && open == q) return hi;
       want = std::min(std::max(2 * (hi - open), kFirstGathered), kLongestMatch);
       q = open;
     }
-  }
-
-  // The match open at q after kLongestMatch bytes: what of it matches within them.
-  std::int64_t Cut(std::int64_t q, TKMatch& found) {
-    const std::int64_t lo = std::max<std::int64_t>(q - program_.Context, 0), hi = q + kLongestMatch;
-    const int rc = Match(Block(lo, hi), hi - lo, q - lo, lo > 0, true, PCRE2_PARTIAL_SOFT);
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_.get());
-    if (rc >= 0 && lo + std::int64_t(ov[0]) == q) {
-      found = {q, std::int64_t(ov[1] - ov[0]), true};
-      return q + found.Length;
-    }
-    return hi;
   }
 
   const TKRegexProgram& program_;

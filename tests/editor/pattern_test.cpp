@@ -400,6 +400,10 @@ TEST(Pattern, MatchesLongerThanTheLongestAreCutOnceEach) {
   const TKPieceTable u = InPiecesOf(text, std::size_t(5) << 20);
   EXPECT_FALSE(TKPattern::Regex("ay+b", true).FindForward(u, 0, u.Size()).Found());
   EXPECT_EQ(TKPattern::Regex("ay+b|yb", true).FindForward(u, 0, u.Size()), (TKMatch{u.Size() - 2, 2}));
+  // A short match inside the bytes a long open one holds is found, not passed over with them.
+  text.replace(100, 2, "QZ");
+  const TKPieceTable w = OnePiece(text);
+  EXPECT_EQ(TKPattern::Regex("a.*X|QZ", true).FindForward(w, 0, w.Size()), (TKMatch{100, 2}));
 }
 
 // An expression that costs PCRE2 its match limit is an error that names it, not a hang.
