@@ -1,10 +1,10 @@
 #include "app/core/findall.h"
 
-#include "app/core/findrequest.h"
-
 #include <algorithm>
 #include <exception>
 #include <utility>
+
+#include "app/core/findrequest.h"
 
 namespace app {
 
@@ -80,11 +80,6 @@ std::string GroupThousands(std::int64_t value) {
 
 namespace {
 
-std::string Lowered(std::string text) {
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
-  return text;
-}
-
 std::string Matches(std::int64_t n) { return GroupThousands(n) + (n == 1 ? " match" : " matches"); }
 
 }  // namespace
@@ -97,7 +92,7 @@ std::string FindAllSummary(const TFindAllRun& run) {
            " shown (" + Matches(m.Count()) + ")";
   else
     text = m.Count() == 0 && !run.Running() ? std::string("No matches") : Matches(m.Count());
-  if (m.FirstCut() >= 0) text += "; " + Lowered(CutNotice(m.FirstCut()));
+  if (m.FirstCut() >= 0) text += "; a " + CutText(m.FirstCut());
   switch (run.State()) {
     case TFindAllRun::TState::Running: {
       const std::int64_t total = std::max<std::int64_t>(run.Total(), 1);

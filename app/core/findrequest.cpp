@@ -17,16 +17,16 @@ dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection dir
   return data;
 }
 
-std::string CutNotice(std::int64_t at) {
+std::string CutText(std::int64_t at) {
   char offset[24];
   std::snprintf(offset, sizeof offset, "0x%08llX", static_cast<unsigned long long>(at));
-  return "A match longer than " + GroupThousands(dhe::kLongestMatch) + " bytes was cut at " + offset;
+  return "match longer than " + GroupThousands(dhe::kLongestMatch) + " bytes was cut at " + offset;
 }
 
 std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran) {
   if (!ran) return "Not found";  // an empty document has nothing to search
   switch (outcome.ErrorReason) {
-    case dhe::eerNone: return outcome.CutAt >= 0 ? CutNotice(outcome.CutAt) : std::string();
+    case dhe::eerNone: return outcome.CutAt >= 0 ? "A " + CutText(outcome.CutAt) : std::string();
     case dhe::eerFindNotHex: return "Not hexadecimal digits";
     case dhe::eerCancelled: return "Search cancelled";
     case dhe::eerPattern: return outcome.ErrorText;

@@ -21,8 +21,8 @@ enum class TFindDirection { Forward, Backward };
 // backward from its start.
 dhe::TKEditSearchData SearchData(const TFindRequest& request, TFindDirection direction);
 
-// "A match longer than 16,777,216 bytes was cut at 0x00001000".
-std::string CutNotice(std::int64_t at);
+// "match longer than 16,777,216 bytes was cut at 0x00001000", for a sentence to begin.
+std::string CutText(std::int64_t at);
 
 // The short notice for a search that selected nothing, or whose match was cut; empty after
 // any other match.

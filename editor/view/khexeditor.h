@@ -348,10 +348,10 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   bool FindAndReplace(TKEditSearchData& r, const TKPattern& pattern, const std::string& find, std::string repl,
                       bool replace, std::int64_t pos, std::int64_t stop);
   // Every match of a pattern of fixed length at once, from pos on.
-  // Tells OnProgress how far a replace-all has come once it moved 1 MiB past the last time
-  // (told), so that matches close together still let the event loop come round; false when
-  // the user stopped it.
-  bool TellProgressEvery(std::int64_t& told, std::int64_t reached, std::int64_t origin, std::int64_t stop) const;
+  // Tells OnProgress how far a replace-all has come (done of total bytes from where it began)
+  // once it moved 1 MiB past the last time (told), so that matches close together still let
+  // the event loop come round; false when the user stopped it.
+  bool TellProgressEvery(std::int64_t& told, std::int64_t done, std::int64_t total) const;
   bool ReplaceAllForward(TKEditSearchData& record, const TKPattern& pattern, const std::string& replacement,
                          std::int64_t pos);
   bool ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,

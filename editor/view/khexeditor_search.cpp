@@ -107,13 +107,12 @@ TKMatch Scan(const TKHexDocument& document, const TKPattern& pattern, bool backw
 
 }  // namespace
 
-bool TKCustomHexEditor::TellProgressEvery(std::int64_t& told, std::int64_t reached, std::int64_t origin,
-                                          std::int64_t stop) const {
+bool TKCustomHexEditor::TellProgressEvery(std::int64_t& told, std::int64_t done, std::int64_t total) const {
   constexpr std::int64_t kEvery = std::int64_t(1) << 20;
-  if (reached - told < kEvery || !document_->OnProgress) return true;
-  told = reached;
-  const std::int64_t total = std::max<std::int64_t>(stop - origin, 1);
-  return document_->OnProgress(std::clamp<std::int64_t>(reached - origin, 0, total), total);
+  if (done - told < kEvery || !document_->OnProgress) return true;
+  told = done;
+  total = std::max<std::int64_t>(total, 1);
+  return document_->OnProgress(std::clamp<std::int64_t>(done, 0, total), total);
 }
 
 bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* record) {
@@ -181,7 +180,7 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKPattern& pat
   const std::int64_t n = std::max<std::int64_t>(pattern.FixedLength(), 1), origin = pos;
   TKEditReplaceAction action = eraYes;
   bool found = false;
-  std::int64_t told = backward ? 0 : pos;
+  std::int64_t told = 0;
   for (;;) {
     const TKMatch m = Scan(*document_, pattern, backward, pos, stop, origin);
     if (m.Pos == kScanCancelled) {
@@ -212,7 +211,7 @@ bool TKCustomHexEditor::FindAndReplace(TKEditSearchData& r, const TKPattern& pat
       if (action == eraAll) r.Set(esoReplaceAll, true);
     }
     if (!r.Has(esoReplaceAll)) break;
-    if (!TellProgressEvery(told, backward ? origin - q : q, backward ? 0 : origin, backward ? origin - stop : stop)) {
+    if (!TellProgressEvery(told, backward ? origin - q : q - origin, backward ? origin - stop : stop - origin)) {
       r.ErrorReason = eerCancelled;
       break;
     }
@@ -235,7 +234,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKPattern& 
   std::vector<std::int64_t> matches;
   std::int64_t delta = 0;
   const std::int64_t origin = pos;
-  std::int64_t told = pos;
+  std::int64_t told = 0;
   for (;;) {
     // The range end of the record stays put while the bytes before it shift.
     const std::int64_t stop = std::min(r.Has(esoInRange) ? r.SelEnd - delta : size, size - n + 1);
@@ -250,7 +249,7 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKPattern& 
     delta += len - n;
     pos = q + n;
     // Matches close together end each scan before it tells progress: told here too.
-    if (!TellProgressEvery(told, pos, origin, stop)) {
+    if (!TellProgressEvery(told, pos - origin, stop - origin)) {
       r.ErrorReason = eerCancelled;
       return false;
     }

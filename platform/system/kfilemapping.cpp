@@ -310,12 +310,7 @@ void TKFileMapping::GiveUp(const std::function<void()>& told) {
 // reads as zeros too, and the file goes.
 bool TKFileMapping::TakeLoss(const std::function<void()>& told) {
   if (!ViewFaulted() || lost_) return false;
-  ZeroView();
-  held_ = false;
-  lost_ = true;
-  waiting_ = false;
-  if (told) told();
-  ReleaseFile();
+  GiveUp(told);
   return true;
 }
 
