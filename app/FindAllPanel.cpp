@@ -47,7 +47,14 @@ class TMatchTableModel : public QAbstractTableModel {
     rows_ = kept;
     endInsertRows();
   }
-  void Touch() {
+  // The rows as the run keeps them after an edit: fewer when it touched matches, and the others
+  // with their new offsets and bytes.
+  void Follow() {
+    const std::int64_t kept = run_ ? run_->Matches().Kept() : 0;
+    if (kept != rows_) {
+      Reset(run_);
+      return;
+    }
     if (rows_ > 0) emit dataChanged(index(0, 0), index(int(rows_ - 1), 3));
   }
 
@@ -139,36 +146,16 @@ TFindAllPanel::~TFindAllPanel() {
   model_->Reset(nullptr);
 }
 
-void TFindAllPanel::Start(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern) {
-  model_->Reset(nullptr);
-  run_ = std::make_unique<TFindAllRun>(std::move(document), std::move(pattern));
-  model_->Reset(run_.get());
-  CancelButton->setEnabled(true);
-  ticker_->start();
+void TFindAllPanel::Show(TFindAllRun* run) {
+  run_ = run;
+  model_->Reset(run_);
+  if (run_ && run_->Running()) ticker_->start();
   Refresh();
 }
 
 void TFindAllPanel::Cancel() {
   if (run_) run_->Cancel();
   Refresh();
-}
-
-void TFindAllPanel::Forget(const dhe::TKHexDocument& document) {
-  if (!run_ || &run_->Document() != &document) return;
-  model_->Reset(nullptr);
-  run_.reset();
-  Refresh();
-}
-
-void TFindAllPanel::TintsOf(const dhe::TKHexDocument& document, std::int64_t from, std::int64_t to,
-                            std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) const {
-  // A stale list's offsets may point anywhere: it tints nothing.
-  if (!run_ || &run_->Document() != &document || run_->State() == TFindAllRun::TState::Stale) return;
-  const auto [first, last] = run_->Matches().Overlapping(from, to);
-  for (std::int64_t i = first; i < last; ++i) {
-    const dhe::TKMatch m = run_->Matches().At(i);
-    ranges.emplace_back(m.Pos, m.Pos + m.Length);
-  }
 }
 
 void TFindAllPanel::Tick() {
@@ -181,7 +168,6 @@ void TFindAllPanel::Tick() {
     ~TShowAfter() {
       panel.model_->Grow();
       panel.Refresh();
-      if (panel.OnMatchesChanged) panel.OnMatchesChanged();
     }
   } show{*this};
   run_->RunFor(kTickBudget);
@@ -192,7 +178,8 @@ void TFindAllPanel::Refresh() {
   if (!running) ticker_->stop();
   CancelButton->setEnabled(running);
   Summary->setText(run_ ? FromUtf8(FindAllSummary(*run_)) : QString());
-  if (run_ && run_->State() == TFindAllRun::TState::Stale) model_->Touch();
+  // After an edit the matches it touched have gone and those after it moved: the rows follow.
+  if (run_ && run_->State() == TFindAllRun::TState::Stale) model_->Follow();
 }
 
 }  // namespace app

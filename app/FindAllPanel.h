@@ -28,24 +28,18 @@ class TFindAllPanel : public QFrame {
   explicit TFindAllPanel(QWidget* parent = nullptr);
   ~TFindAllPanel() override;
 
-  // Starts a new search of the document, replacing the last one.
-  void Start(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern);
+  // Shows a run (the active document's), and searches on while it runs; null for none. The run
+  // belongs to its document: Show(nullptr) before it goes.
+  void Show(TFindAllRun* run);
   void Cancel();
-  // The document is closing: its list goes.
-  void Forget(const dhe::TKHexDocument& document);
 
   // The run shown, or null.
-  const TFindAllRun* Run() const { return run_.get(); }
-  // Adds the matches among the bytes [from, to) of the document, as ranges to tint.
-  void TintsOf(const dhe::TKHexDocument& document, std::int64_t from, std::int64_t to,
-               std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) const;
+  const TFindAllRun* Run() const { return run_; }
 
   // Told the document and the match a row stands for, when the user picks it.
   std::function<void(const std::shared_ptr<dhe::TKHexDocument>&, dhe::TKMatch)> OnPick;
-  // Told whenever the matches shown change, so the views repaint their tints.
-  std::function<void()> OnMatchesChanged;
 
-  // Shows the count and the state of the run as they are now.
+  // Shows the count, the state of the run and its rows as they are now.
   void Refresh();
 
   QLabel* Summary = nullptr;
@@ -55,7 +49,7 @@ class TFindAllPanel : public QFrame {
  private:
   void Tick();
 
-  std::unique_ptr<TFindAllRun> run_;
+  TFindAllRun* run_ = nullptr;
   TMatchTableModel* model_ = nullptr;
   QTimer* ticker_ = nullptr;
 };

@@ -88,6 +88,7 @@ void TInspectorPanel::SetBigEndian(bool value) {
 }
 
 void TInspectorPanel::ShowAt(const dhe::TKHexDocument* document, std::int64_t offset, bool readOnly) {
+  ++refreshes_;
   if (document != document_ || offset != offset_) Message->hide();  // the refusal was about other bytes
   document_ = document;
   offset_ = offset;

@@ -33,6 +33,8 @@ class TInspectorPanel : public QFrame {
   // Runs on every caret move and edit: it reads at most 16 bytes and touches only cells whose
   // text changed.
   void ShowAt(const dhe::TKHexDocument* document, std::int64_t offset, bool readOnly);
+  // How many times ShowAt ran: the window shows what one event changed once.
+  std::uint64_t Refreshes() const { return refreshes_; }
   std::int64_t Offset() const { return offset_; }
 
   bool BigEndian() const;
@@ -58,6 +60,7 @@ class TInspectorPanel : public QFrame {
 
   const dhe::TKHexDocument* document_ = nullptr;
   std::int64_t offset_ = 0;
+  std::uint64_t refreshes_ = 0;
   bool readOnly_ = false;
   bool filling_ = false;  // the panel itself is writing the cells
   std::vector<TInspectorValue> values_;

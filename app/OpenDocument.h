@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/core/filestamp.h"
+#include "app/core/findall.h"
+#include "app/core/markdecorations.h"
 #include "app/core/markstore.h"
 
 class QWidget;
@@ -40,6 +42,9 @@ struct TOpenDocument {
   std::vector<dhe::TKMark> SeenMarks;
   // The views that show the document, the tab's own first.
   std::vector<TKHexEditor*> Views;
+  // What every view tints: the marks, and the matches of the document's last find-all.
+  std::unique_ptr<TMarkDecorations> MarkTints;
+  std::unique_ptr<TFindAllRun> FindAll;
 };
 
 }  // namespace app

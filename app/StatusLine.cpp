@@ -43,6 +43,7 @@ void TStatusLine::SetPart(QLabel* label, const std::string& text, const char* sp
 }
 
 void TStatusLine::ShowEditor(const dhe::TKCustomHexEditor* editor) {
+  ++refreshes_;
   if (!editor) {
     for (QLabel* part : {Offset, Selection, Size, Mode, Access}) SetPart(part, {});
     return;

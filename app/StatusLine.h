@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -26,6 +27,8 @@ class TStatusLine : public QObject {
   // on every caret move and edit, so it only formats a few short texts and touches a label
   // only when its text changes.
   void ShowEditor(const dhe::TKCustomHexEditor* editor);
+  // How many times ShowEditor ran: the window shows what one event changed once.
+  std::uint64_t Refreshes() const { return refreshes_; }
   // Shown until ClearNotice.
   void SetNotice(const std::string& text);
   void ClearNotice();
@@ -42,6 +45,8 @@ class TStatusLine : public QObject {
 
  private:
   static void SetPart(QLabel* label, const std::string& text, const char* spoken = nullptr);
+
+  std::uint64_t refreshes_ = 0;
 };
 
 }  // namespace app

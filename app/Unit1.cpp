@@ -443,12 +443,12 @@ void TForm1::OpenFile(const std::string& fileName) {
   // A file the user may not write shows its bytes without taking edits it could never keep.
   document->ReadOnly = !dhe::MayWriteFile(fileName);
   editor.SetReadOnly(document->ReadOnly);
+  document->MarkTints = std::make_unique<TMarkDecorations>(document->Document);
   documents_.push_back(std::move(document));
   host->SetPopupMenu(PopupMenu1);
   // Saving marks the saved state instead of forgetting how the bytes came to be.
   editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
   WatchEditor(editor);
-  WatchTints(editor);
   ApplyViewPreferences(editor);
   PC->addTab(page.release(), TabTitle(fileName, false));
   PC->setCurrentIndex(PC->count() - 1);
@@ -498,6 +498,7 @@ void TForm1::CloseTab(int index) {
     editor->OnSelectionChange = nullptr;
     editor->OnMessage = nullptr;
     starred_.erase(editor);
+    updates_.Forget(editor);
     if (KPrintDialog1->Control() == editor) KPrintDialog1->SetControl(nullptr);
     if (templateSource_ == editor) {
       // The values belonged to this document: they go with it.
@@ -510,7 +511,7 @@ void TForm1::CloseTab(int index) {
   if (page == PC->currentWidget()) TemplateRefresh->stop();
   if (TOpenDocument* document = DocumentOfPage(page)) {
     KeepMarksQuietly(*document);
-    FindAllPanel->Forget(*document->Document);
+    if (FindAllPanel->Run() && FindAllPanel->Run() == document->FindAll.get()) FindAllPanel->Show(nullptr);
     if (MarksPanel->Document() == document->Document) MarksPanel->SetDocument(nullptr);
   }
   delete HostOfPage(page);
@@ -617,24 +618,22 @@ void TForm1::ReturnToEditor() {
 // ---- The editors' events ----
 
 void TForm1::WatchEditor(TKHexEditor& editor) {
-  editor.OnChange = [this, &editor](dhe::TKCustomHexEditor&) { EditorChanged(editor); };
-  editor.OnSelectionChange = [this, &editor](dhe::TKCustomHexEditor&) { EditorSelectionChanged(editor); };
+  // Shown once after the event, however many steps of it changed the bytes or the selection.
+  editor.OnChange = [this, &editor](dhe::TKCustomHexEditor&) { updates_.Changed(wcBytes, &editor); };
+  editor.OnSelectionChange = [this, &editor](dhe::TKCustomHexEditor&) { updates_.Changed(wcSelection, &editor); };
   // Why a key did nothing, such as a character the text column's set lacks: no box for a key.
   editor.OnMessage = [this](const std::string& text) { StatusLine->SetNotice(text); };
 }
 
-void TForm1::EditorChanged(TKHexEditor& editor) {
-  UpdateTabCaption(editor);
-  FindAllPanel->Refresh();  // a list of this document's matches may be stale now
-  if (&editor != ActiveEditor()) return;
-  StatusLine->ShowEditor(&editor);
-  RefreshInspector();
-  if (TemplatePanel->isVisible()) TemplateRefresh->start();
-}
-
-void TForm1::EditorSelectionChanged(TKHexEditor& editor) {
-  if (&editor != ActiveEditor()) return;
-  StatusLine->ShowEditor(&editor);
+void TForm1::ShowChanges(std::uint32_t changes, const std::unordered_set<const TKHexEditor*>& views) {
+  const TKHexEditor* active = ActiveEditor();
+  if (changes & wcBytes) {
+    for (const TKHexEditor* view : views) UpdateTabCaption(*view);
+    FindAllPanel->Refresh();  // the list follows its document's edits
+    if (views.contains(active) && TemplatePanel->isVisible()) TemplateRefresh->start();
+  }
+  if (!(changes & wcActive) && !views.contains(active)) return;
+  StatusLine->ShowEditor(active);
   RefreshInspector();
 }
 
@@ -643,6 +642,7 @@ void TForm1::ActiveTabChanged() {
   ReadOnlyAction->setEnabled(active != nullptr);
   ReadOnlyAction->setChecked(active && active->ReadOnly);
   MarksPanel->SetDocument(active ? active->Document : nullptr);
+  FindAllPanel->Show(active ? active->FindAll.get() : nullptr);
   StatusLine->ClearNotice();
   StatusLine->ShowEditor(ActiveEditor());
   RefreshInspector();

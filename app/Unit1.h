@@ -14,6 +14,7 @@
 
 #include "app/OpenDocument.h"
 #include "app/TemplatePanel.h"
+#include "app/WindowUpdates.h"
 #include "app/core/findrequest.h"
 #include "editor/document/kpattern.h"
 #include "app/core/filestamp.h"
@@ -33,7 +34,6 @@ class QToolButton;
 class TProgressGate;
 
 namespace dhe {
-struct TKTint;
 class TKPrintSetupDialog;
 class TQtControlHost;
 }
@@ -251,8 +251,8 @@ class TForm1 : public QMainWindow {
 
   // Events of the editors and the tab strip.
   void WatchEditor(TKHexEditor& editor);
-  void EditorChanged(TKHexEditor& editor);
-  void EditorSelectionChanged(TKHexEditor& editor);
+  // Shows what the last event changed: tab captions, the status line, the inspector, the lists.
+  void ShowChanges(std::uint32_t changes, const std::unordered_set<const TKHexEditor*>& views);
   void ActiveTabChanged();
   int IndexOfEditor(const TKHexEditor& editor) const;
   // Adds or removes the " *" of the editor's tab when its changed state has turned.
@@ -282,9 +282,6 @@ class TForm1 : public QMainWindow {
 
   // Unit1_panels.cpp.
   void CreateToolPanels();
-  // What every view of a document tints and says on hover: its marks and the matches listed.
-  void WatchTints(TKHexEditor& editor);
-  void RepaintViews();
   void PickMatch(const std::shared_ptr<dhe::TKHexDocument>& document, dhe::TKMatch match);
   TOpenDocument* DocumentOf(const dhe::TKHexDocument& document) const;
   void SelectInDocument(TOpenDocument& document, std::int64_t start, std::int64_t end);
@@ -299,8 +296,6 @@ class TForm1 : public QMainWindow {
   void KeepMarksQuietly(TOpenDocument& document);
   // After a save: the file's bytes are those shown now, and so are its marks.
   void MarksSaved(TOpenDocument& document);
-  void TintMarks(const TKHexEditor& editor, std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) const;
-  std::string MarksHint(const TKHexEditor& editor, std::int64_t index) const;
 
   // Unit1_session.cpp.
   void CreateOpenMenu();
@@ -320,6 +315,9 @@ class TForm1 : public QMainWindow {
   void RefreshInspector();
 
   TModalInteraction& modal_;
+  TWindowUpdates updates_{[this](std::uint32_t changes, const std::unordered_set<const TKHexEditor*>& views) {
+    ShowChanges(changes, views);
+  }};
   std::optional<TFindRequest> lastFind_;
   // The open documents, in no particular order (the tabs keep theirs).
   std::vector<std::unique_ptr<TOpenDocument>> documents_;

@@ -21,10 +21,6 @@ namespace app {
 
 namespace {
 
-dhe::TKColor TintOf(std::uint32_t rgb) {
-  return dhe::RGBColor(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
-}
-
 // The marks a file keeps match its bytes on disk: those of a document with unsaved changes
 // are those it had at its last save point.
 bool AtSavePoint(const TOpenDocument& document) { return !document.Document->DiffersFromSavePoint(); }
@@ -175,23 +171,6 @@ void TForm1::MarksSaved(TOpenDocument& document) {
     return;
   }
   KeepMarksQuietly(document);
-}
-
-void TForm1::TintMarks(const TKHexEditor& editor, std::int64_t from, std::int64_t to,
-                       std::vector<dhe::TKTint>& tints) const {
-  for (const dhe::TKMark& m : editor.Document().Marks().Overlapping(from, to))
-    tints.push_back({m.Start, m.End, TintOf(m.Color)});
-}
-
-std::string TForm1::MarksHint(const TKHexEditor& editor, std::int64_t index) const {
-  std::string hint;
-  for (const dhe::TKMark& m : editor.Document().Marks().Covering(index)) {
-    if (!hint.empty()) hint += "\n";
-    hint += m.Name.empty() ? std::string("(no name)") : m.Name;
-    if (!m.Note.empty()) hint += ": " + m.Note;
-    if (m.Flagged) hint += " (the file changed since this mark was kept)";
-  }
-  return hint;
 }
 
 }  // namespace app

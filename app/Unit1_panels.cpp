@@ -1,5 +1,4 @@
-// The panels of lists under the tabs: every match of a find-all and the marks of the active
-// document; and what the views tint and say on hover for them.
+// The panels of lists under the tabs: every match of the active document's find-all and its marks.
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -15,13 +14,6 @@
 #include "platform/qt/qtcontrolhost.h"
 
 namespace app {
-
-namespace {
-
-// Matches show amber; a mark shows its own colour.
-constexpr dhe::TKColor kMatchTint = dhe::RGBColor(0xFF, 0xA0, 0x00);
-
-}  // namespace
 
 void TForm1::CreateToolPanels() {
   ToolPanels = new QTabWidget(Split);
@@ -39,7 +31,6 @@ void TForm1::CreateToolPanels() {
   FindAllPanel->OnPick = [this](const std::shared_ptr<dhe::TKHexDocument>& document, dhe::TKMatch match) {
     PickMatch(document, match);
   };
-  FindAllPanel->OnMatchesChanged = [this] { RepaintViews(); };
   CreateMarksPanel();
 }
 
@@ -49,10 +40,12 @@ void TForm1::FindAll(const TFindRequest& request) {
   lastFind_ = request;  // F3 goes on from here with the same pattern
   // A malformed pattern stops here, with its reason in the error box.
   dhe::TKPattern pattern = PatternOf(request.Text, request.HexDigits, request.Regex, request.CaseSensitive);
-  FindAllPanel->Start(document->Document, std::move(pattern));
+  // The document's last list goes with its tints; the new one tints every view of it.
+  FindAllPanel->Show(nullptr);
+  document->FindAll = std::make_unique<TFindAllRun>(document->Document, std::move(pattern));
+  FindAllPanel->Show(document->FindAll.get());
   ToolPanels->setCurrentWidget(FindAllPanel);
   ToolPanels->show();
-  RepaintViews();
 }
 
 void TForm1::ShowFindAllPanel() {
@@ -90,22 +83,6 @@ void TForm1::PickMatch(const std::shared_ptr<dhe::TKHexDocument>& document, dhe:
   char text[40];
   std::snprintf(text, sizeof text, "Match at 0x%llX", static_cast<unsigned long long>(match.Pos));
   StatusLine->SetNotice(text);
-}
-
-void TForm1::WatchTints(TKHexEditor& editor) {
-  editor.OnTints = [this, &editor](std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) {
-    TintMarks(editor, from, to, tints);
-    // Matches over marks: the list is what the user looks at now.
-    std::vector<std::pair<std::int64_t, std::int64_t>> matches;
-    FindAllPanel->TintsOf(editor.Document(), from, to, matches);
-    for (const auto& [start, end] : matches) tints.push_back({start, end, kMatchTint});
-  };
-  editor.OnHint = [this, &editor](std::int64_t index) { return MarksHint(editor, index); };
-}
-
-void TForm1::RepaintViews() {
-  for (const auto& document : documents_)
-    for (TKHexEditor* view : document->Views) view->Invalidate();
 }
 
 }  // namespace app

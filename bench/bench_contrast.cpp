@@ -36,9 +36,13 @@ dhe::TKHexEditor& Editor() {
     e.SetDrawStyles(e.DrawStyles() | dhe::DrawStyleBit(dhe::edHorzLines) | dhe::DrawStyleBit(dhe::edVertLines));
     e.SetSelEnd({200, 0});
     e.SetSelStart({40, 0});
-    e.OnTints = [](std::int64_t, std::int64_t, std::vector<dhe::TKTint>& tints) {
-      for (std::int64_t at = 300; at < 800; at += 50) tints.push_back({at, at + 8, dhe::RGBColor(0xFF, 0xD5, 0x4F)});
+    struct TTints final : dhe::TKDecorationProvider {
+      void TintsIn(std::int64_t, std::int64_t, std::vector<dhe::TKTint>& tints) const override {
+        for (std::int64_t at = 300; at < 800; at += 50) tints.push_back({at, at + 8, 0xFFD54F});
+      }
     };
+    static TTints tints;
+    e.Document().AddDecorations(tints, dhe::TKDecorationLayer::Marks);
   }
   return e;
 }

@@ -17,15 +17,20 @@ dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bo
 TFindAllRun::TFindAllRun(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern)
     : document_(std::move(document)), pattern_(std::move(pattern)), total_(document_->Size()) {
   document_->AddListener(*this);
+  document_->AddDecorations(*this, dhe::TKDecorationLayer::Matches);
 }
 
-TFindAllRun::~TFindAllRun() { document_->RemoveListener(*this); }
+TFindAllRun::~TFindAllRun() {
+  document_->RemoveDecorations(*this);
+  document_->RemoveListener(*this);
+}
 
 bool TFindAllRun::Step(std::int64_t sliceBytes) {
   if (state_ != TState::Running) return false;
   document_->ServiceFileChangeNotices();
   const std::int64_t stop = std::min(total_, next_ + std::max<std::int64_t>(sliceBytes, 1));
   std::int64_t reached = 0;
+  const std::int64_t kept = matches_.Kept();
   try {
     reached = dhe::FindAllSlice(document_->Bytes(), pattern_, next_, stop, matches_);
   } catch (const std::exception& e) {
@@ -36,6 +41,7 @@ bool TFindAllRun::Step(std::int64_t sliceBytes) {
   }
   next_ = std::max(reached, stop);
   if (next_ >= total_) state_ = TState::Done;
+  if (matches_.Kept() != kept) document_->DecorationsChanged();
   return state_ == TState::Running;
 }
 
@@ -63,8 +69,20 @@ void TFindAllRun::Cancel() {
   if (state_ == TState::Running) state_ = TState::Cancelled;
 }
 
-void TFindAllRun::DocumentChanged(const dhe::TKByteChange&, const dhe::TKHexDocumentListener*, bool) {
+void TFindAllRun::DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener*, bool replaced) {
   state_ = TState::Stale;
+  if (replaced)
+    matches_.Clear();
+  else
+    matches_.Follow(change);
+}
+
+void TFindAllRun::TintsIn(std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) const {
+  const auto [first, last] = matches_.Overlapping(from, to);
+  for (std::int64_t i = first; i < last; ++i) {
+    const dhe::TKMatch m = matches_.At(i);
+    tints.push_back({m.Pos, m.Pos + m.Length, kMatchTint});
+  }
 }
 
 std::string GroupThousands(std::int64_t value) {

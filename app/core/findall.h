@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/document/kfindall.h"
 #include "editor/document/khexdocument.h"
@@ -17,9 +18,14 @@ namespace app {
 // (with wildcards), or the text's bytes. Throws EKPatternError naming where a pattern is malformed.
 dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bool caseSensitive);
 
-// One find-all over a document. It listens to the document: a change of the bytes makes the
-// list stale (its offsets may no longer point at matches) and stops a search still running.
-class TFindAllRun final : private dhe::TKHexDocumentListener {
+// The background of a listed match in every view of its document.
+inline constexpr std::uint32_t kMatchTint = 0xFFA000;
+
+// One find-all over a document, whose matches every view of it tints. It listens to the
+// document: a change of the bytes stops a search still running and makes the list stale (a
+// match the change made is not in it); the matches the change touched leave the list, those
+// after it move with it.
+class TFindAllRun final : private dhe::TKHexDocumentListener, private dhe::TKDecorationProvider {
  public:
   enum class TState { Running, Done, Cancelled, Stale, Failed };
 
@@ -53,6 +59,7 @@ class TFindAllRun final : private dhe::TKHexDocumentListener {
  private:
   void DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener* origin,
                        bool replaced) override;
+  void TintsIn(std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) const override;
 
   std::shared_ptr<dhe::TKHexDocument> document_;
   dhe::TKPattern pattern_;

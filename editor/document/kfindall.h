@@ -9,12 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "editor/document/khexeditortypes.h"
 #include "editor/document/kpattern.h"
 
 namespace dhe {
 
 // Matches in ascending order, not overlapping. Each kept match costs 8 bytes while all share one
-// length, 12 once lengths differ (a regular expression), in blocks allocated as they fill.
+// length, 12 once lengths differ (a regular expression), in blocks allocated as they fill. The
+// list follows changes of the bytes: a match an edit touched goes, those after it move, so that
+// the matches an edit left alone stay listed at their new offsets.
 class TKMatchList final : public TKMatchSink {
  public:
   static constexpr std::int64_t kDefaultCap = 1'000'000;
@@ -23,6 +26,10 @@ class TKMatchList final : public TKMatchSink {
   void Add(TKMatch m);
   void Take(const TKMatch* matches, std::size_t count) override;
   void Clear();
+  // The bytes changed: the kept matches that overlap the bytes removed or written over, or
+  // that bytes were put inside, go (and leave the count); those after the change move with it.
+  // Returns how many went.
+  std::int64_t Follow(const TKByteChange& change);
 
   // Every match added, those not kept included.
   std::int64_t Count() const { return count_; }
@@ -42,17 +49,31 @@ class TKMatchList final : public TKMatchSink {
   std::size_t MemoryBytes() const;
 
  private:
-  static constexpr int kBlockBits = 16;
-  static constexpr std::int64_t kBlock = std::int64_t(1) << kBlockBits;
+  // Small enough that an edit moves the matches of one block one by one, and the rest by the
+  // shift each block keeps.
+  static constexpr std::size_t kBlock = 4096;
   static constexpr std::int64_t kVaries = -1;
-  static constexpr std::uint32_t kLong = 0xFFFFFFFFu;  // the length is in long_
+  static constexpr std::uint32_t kLong = 0xFFFFFFFFu;  // the length is in Longs
 
-  std::int64_t LengthAt(std::int64_t i) const;
+  struct TBlock {
+    std::vector<std::int64_t> Starts;  // before Shift
+    // Only once lengths differ: one per match, the rare one of 4 GiB and more in Longs by slot.
+    std::vector<std::uint32_t> Lengths;
+    std::map<std::size_t, std::int64_t> Longs;
+    std::int64_t Shift = 0;
+    std::int64_t First = 0;  // the list index of its first match
+  };
 
-  std::vector<std::unique_ptr<std::int64_t[]>> starts_;
-  // Only once lengths differ: one per kept match, the rare one of 4 GiB and more in long_.
-  std::vector<std::unique_ptr<std::uint32_t[]>> lengths_;
-  std::map<std::int64_t, std::int64_t> long_;
+  std::size_t BlockOf(std::int64_t i) const;
+  std::int64_t LengthIn(const TBlock& block, std::size_t slot) const;
+  TKMatch MatchIn(const TBlock& block, std::size_t slot) const {
+    return {block.Starts[slot] + block.Shift, LengthIn(block, slot)};
+  }
+  void GiveLengths(TBlock& block) const;
+  // Takes the matches of the block the change touched out, and moves those after it.
+  std::int64_t FollowInBlock(TBlock& block, const TKByteChange& change);
+
+  std::vector<TBlock> blocks_;
   std::int64_t length_ = 0;  // the one length of every kept match, or kVaries
   std::int64_t count_ = 0, kept_ = 0, cap_ = kDefaultCap;
   std::int64_t firstCut_ = -1;

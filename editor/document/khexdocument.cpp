@@ -74,6 +74,20 @@ void TKHexDocument::TellMarksChanged() {
   TellListeners([](TKHexDocumentListener& listener) { listener.MarksChanged(); });
 }
 
+void TKHexDocument::AddDecorations(TKDecorationProvider& provider, TKDecorationLayer layer) {
+  decorations_.Add(provider, layer);
+  DecorationsChanged();
+}
+
+void TKHexDocument::RemoveDecorations(const TKDecorationProvider& provider) {
+  decorations_.Remove(provider);
+  DecorationsChanged();
+}
+
+void TKHexDocument::DecorationsChanged() {
+  TellListeners([](TKHexDocumentListener& listener) { listener.DecorationsChanged(); });
+}
+
 void TKHexDocument::Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin) {
   history_.Clear();
   marks_.Clear();

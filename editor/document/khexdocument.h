@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/document/kbyteblock.h"
+#include "editor/document/kdecorations.h"
 #include "editor/document/khexeditortypes.h"
 #include "editor/document/khexhistory.h"
 #include "editor/document/kmarkset.h"
@@ -29,6 +30,8 @@ class TKHexDocumentListener {
   // mark methods. Marks that moved with the bytes come with DocumentChanged (Marks().Version()
   // tells whether they did).
   virtual void MarksChanged() {}
+  // A decoration provider came, went, or has new tints or hints to show.
+  virtual void DecorationsChanged() {}
 };
 
 // The view that undoes or redoes a step: it gives its selection before each record, which the
@@ -137,6 +140,14 @@ class TKHexDocument {
   void SetMarks(const std::vector<TKMark>& marks);
   void ClearMarks();
 
+  // ---- Decorations ----
+  // The providers every view asks for the tints and hints of the bytes it paints. A provider
+  // stays registered until it removes itself, and tells DecorationsChanged when what it shows changed.
+  const TKDecorations& Decorations() const { return decorations_; }
+  void AddDecorations(TKDecorationProvider& provider, TKDecorationLayer layer);
+  void RemoveDecorations(const TKDecorationProvider& provider);
+  void DecorationsChanged();
+
   // ---- Long work and listeners ----
   // Told now and then how far long work over the bytes (search, replace all, save) has come;
   // returning false stops it, and the work then leaves everything as it was.
@@ -171,6 +182,7 @@ class TKHexDocument {
   TKPieceTable bytes_;
   TKHexHistory history_;
   TKMarkSet marks_;
+  TKDecorations decorations_;
   bool modified_ = false;  // marked modified, whatever the history says
   // The one block Data() put the bytes together in.
   mutable TKByteBlock joined_;

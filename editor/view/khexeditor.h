@@ -50,12 +50,6 @@ enum TKHexEditorStateFlag : std::uint8_t {
   elCaretCreated, elCaretUpdating, elMouseSelecting, elIgnoreNextChar, elModified, elOverwrite, elReadOnly,
 };
 
-// A range of bytes painted on a background of its own colour, blended into the area's.
-struct TKTint {
-  std::int64_t Start = 0;
-  std::int64_t End = 0;  // one past the last byte
-  TKColor Color = 0;
-};
 
 class TKCustomHexEditor;
 class TKPattern;
@@ -262,11 +256,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   TKEditReplaceTextEvent OnReplaceText;
   // A word for the user that needs no answer, such as why a typed character was refused.
   std::function<void(const std::string&)> OnMessage;
-  // Ranges of bytes to show on a tinted background (marks, matches), asked for the bytes from
-  // from to to at every paint on screen; later ranges are drawn over earlier ones.
-  std::function<void(std::int64_t from, std::int64_t to, std::vector<TKTint>& tints)> OnTints;
-  // The text a pointer resting on a byte shows, or none.
-  std::function<std::string(std::int64_t index)> OnHint;
+  // The text a pointer resting on a byte shows: what the document's decorations say of it.
   std::string HintAt(int x, int y) const override;
 
   // ---- What a screen reader reads ----
@@ -325,6 +315,9 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
  private:
   // TKHexDocumentListener: another view changed the bytes, or this one did.
   void DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) override;
+  // The marks or another decoration changed: what the bytes in view show again.
+  void MarksChanged() override { Invalidate(); }
+  void DecorationsChanged() override { Invalidate(); }
   // TKReplayTarget: undo and redo give the selection and take each record's.
   TKHexEditorSelectionState ReplayState() const override { return SelectionState(); }
   void RecordReplayed(const TKHexEditorChangeItem& item, bool undo) override;
@@ -364,7 +357,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   // false when the set has no such character.
   bool InsertChar(std::int32_t value);
   void TellMessage(const std::string& text);
-  // The tint of each of count bytes from from on, as OnTints gives them; empty for none.
+  // The tint of each of count bytes from from on, as the document's decorations give them;
+  // empty for none.
   std::vector<TKColor> TintsOf(std::int64_t from, std::size_t count) const;
   bool InsertDigits(const std::string& text);
   void ClearSelectedBytes();

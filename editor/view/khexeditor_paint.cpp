@@ -62,25 +62,27 @@ TKHexEditorPaintContext MakePaintContext(const TKCustomHexEditor& e, const TKHex
 
 std::vector<TKColor> TKCustomHexEditor::TintsOf(std::int64_t from, std::size_t count) const {
   std::vector<TKColor> tints;
-  if (!OnTints || count == 0) return tints;
+  const TKDecorations& decorations = document_->Decorations();
+  if (decorations.Empty() || count == 0) return tints;
   const std::int64_t to = from + std::int64_t(count);
   std::vector<TKTint> ranges;
-  OnTints(from, to, ranges);
+  decorations.TintsIn(from, to, ranges);
   if (ranges.empty()) return tints;
   tints.assign(count, TKHexEditorPaintContext::kNoTint);
   for (const TKTint& t : ranges) {
     const std::int64_t a = std::max(t.Start, from), b = std::min(t.End, to);
-    for (std::int64_t i = a; i < b; ++i) tints[std::size_t(i - from)] = ColorToRGB(t.Color) & 0xFFFFFF;
+    const TKColor color = RGBColor(std::uint8_t(t.Rgb >> 16), std::uint8_t(t.Rgb >> 8), std::uint8_t(t.Rgb));
+    for (std::int64_t i = a; i < b; ++i) tints[std::size_t(i - from)] = ColorToRGB(color) & 0xFFFFFF;
   }
   return tints;
 }
 
 std::string TKCustomHexEditor::HintAt(int x, int y) const {
-  if (!OnHint || Empty()) return {};
+  if (document_->Decorations().Empty() || Empty()) return {};
   TKHexEditorArea area = eaNone;
   const TKHexEditorSelection sel = Layout().PointToSelection({x, y}, false, area);
   if ((area != eaDigits && area != eaText) || sel.Index < 0 || sel.Index >= DataSize()) return {};
-  return OnHint(sel.Index);
+  return document_->Decorations().HintAt(sel.Index);
 }
 
 bool TKCustomHexEditor::EditorFocused() const { return HandleAllocated() && Host()->FormActive(); }

@@ -66,6 +66,13 @@ TQtApplication::~TQtApplication() {
 TQtApplication* TQtApplication::Instance() { return qobject_cast<TQtApplication*>(QCoreApplication::instance()); }
 
 bool TQtApplication::notify(QObject* receiver, QEvent* event) {
+  struct THandling {
+    TQtApplication& app;
+    explicit THandling(TQtApplication& a) : app(a) { ++app.handling_; }
+    ~THandling() {
+      if (--app.handling_ == 0 && !app.afterEvent_.empty()) app.RunAfterEvent();
+    }
+  } handling(*this);
   try {
     return QApplication::notify(receiver, event);
   } catch (const EKCancelled&) {
@@ -87,6 +94,22 @@ TQtApplication::TErrorReporter TQtApplication::SetErrorReporter(TErrorReporter r
 }
 
 void TQtApplication::ShowError(const std::string& message) const { reporter_(message); }
+
+void TQtApplication::AfterEvent(std::function<void()> action) {
+  afterEvent_.push_back(std::move(action));
+  if (handling_ == 0) RunAfterEvent();
+}
+
+void TQtApplication::RunAfterEvent() {
+  // As a handler of its own: an error is shown, and the actions queued after it still run.
+  ++handling_;
+  while (!afterEvent_.empty()) {
+    std::vector<std::function<void()>> actions;
+    actions.swap(afterEvent_);
+    for (const auto& action : actions) Perform(action);
+  }
+  --handling_;
+}
 
 void TQtApplication::Perform(const std::function<void()>& action) {
   TPerformer performer;

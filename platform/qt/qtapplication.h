@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dhe {
 
@@ -35,8 +36,17 @@ class TQtApplication : public QApplication {
   // error box, and the caller goes on.
   static void Perform(const std::function<void()>& action);
 
+  // Runs the action once the event being handled now has been handled whole (with every event
+  // it sent on), or at once when no event is being handled: what one event changed in several
+  // steps is then shown once.
+  void AfterEvent(std::function<void()> action);
+
  private:
+  void RunAfterEvent();
+
   TErrorReporter reporter_;
+  int handling_ = 0;  // events being handled, one inside another
+  std::vector<std::function<void()>> afterEvent_;
   std::unique_ptr<TKScreen> previousScreen_;
 };
 

@@ -187,12 +187,16 @@ class ColoursTest : public AppTest {
       mark.Color = color;
       e.Document().AddMark(mark);
     }
-    Form().FindAllPanel->Start(e.SharedDocument(), dhe::TKPattern::Text("MZ", true));
+    app::TFindRequest request;
+    request.Text = "MZ";
+    request.CaseSensitive = true;
+    Form().FindAll(request);
     for (int i = 0; i < 1000 && Form().FindAllPanel->CancelButton->isEnabled(); ++i) QApplication::processEvents();
     std::vector<dhe::TKTint> tints;
-    e.OnTints(0x28, 0x2A, tints);
+    e.Document().Decorations().TintsIn(0x28, 0x2A, tints);
     ASSERT_EQ(tints.size(), 1u);
-    matchTint_ = tints[0].Color;
+    const std::uint32_t rgb = tints[0].Rgb;
+    matchTint_ = dhe::RGBColor(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
   }
 
   // The view painted as the window shows it in each state.

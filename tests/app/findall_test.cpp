@@ -1,5 +1,5 @@
 // Find all through the window: the dialog's button, the list filling in, a row picked with the
-// mouse, the tints in the view, a malformed pattern, and a list gone stale after an edit.
+// mouse, the tints in the view, a malformed pattern, and a list that follows edits.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +42,7 @@ class FindAllTest : public AppTest {
   }
   std::vector<dhe::TKTint> TintsOf(std::int64_t from, std::int64_t to) {
     std::vector<dhe::TKTint> tints;
-    Form().ActiveEditor()->OnTints(from, to, tints);
+    Form().ActiveEditor()->Document().Decorations().TintsIn(from, to, tints);
     return tints;
   }
 };
@@ -97,14 +97,37 @@ TEST_F(FindAllTest, AMalformedPatternIsToldWithItsPlaceAndNothingRuns) {
   EXPECT_NE(modal.Errors.front().find("position"), std::string::npos) << modal.Errors.front();
 }
 
-TEST_F(FindAllTest, AnEditMakesTheListStaleAndItsTintsGo) {
+// A keystroke takes out the match it wrote over; one put in before matches moves them; the rows
+// and tints of the others stay, at their new offsets.
+TEST_F(FindAllTest, AnEditKeepsTheMatchesItDidNotTouchAtTheirNewOffsets) {
   StartShown({MakeFile("data.bin", Sample())});
   FindAllByKeys("MZ", false, false);
   EXPECT_EQ(TintsOf(0, 0x100).size(), 4u);
-  Form().ReturnToEditor();
-  QTest::keyClick(Host(), Qt::Key_0);
-  EXPECT_EQ(Summary(), "4 matches (the bytes changed since: find all again to refresh)");
-  EXPECT_TRUE(TintsOf(0, 0x100).empty());
+  app::TKHexEditor& editor = *Form().ActiveEditor();
+  const auto typeAt = [&](std::int64_t offset, bool overwrite) {
+    Form().GoToOffset(offset);
+    Form().ReturnToEditor();
+    if (editor.OverwriteMode() != overwrite) QTest::keyClick(Host(), Qt::Key_Insert);
+    ASSERT_EQ(editor.OverwriteMode(), overwrite);
+    QTest::keyClick(Host(), Qt::Key_0);
+  };
+  typeAt(0x10, true);  // over the first match's 'M'
+  typeAt(0x20, false);  // a byte put in before the other three
+  EXPECT_EQ(Summary(), "3 matches (the bytes changed since: find all again to refresh)");
+  QTableView& table = *Form().FindAllPanel->Table;
+  ASSERT_EQ(table.model()->rowCount(), 3);
+  EXPECT_EQ(table.model()->index(0, 0).data().toString().toStdString(), "0x00000031");
+  EXPECT_EQ(table.model()->index(2, 0).data().toString().toStdString(), "0x00000081");
+  EXPECT_EQ(table.model()->index(1, 3).data().toString().toStdString(), "....[MZ]....");
+  const std::vector<dhe::TKTint> tints = TintsOf(0, 0x101);
+  ASSERT_EQ(tints.size(), 3u);
+  EXPECT_EQ(tints[0].Start, 0x31);
+  EXPECT_EQ(tints[1].Start, 0x56);
+  EXPECT_EQ(tints[2].End, 0x83);
+  // A row picked after the edit selects the match where it is now.
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(1, 0)).center());
+  EXPECT_EQ(editor.SelStart().Index, 0x56);
+  EXPECT_EQ(editor.Document().ReadString(0x56, 0x58), "MZ");
   // Closing the tab takes its list along.
   Form().CloseTab(0);
   EXPECT_EQ(Form().FindAllPanel->Run(), nullptr);

@@ -58,11 +58,11 @@ TEST_F(MarksTest, AMarkIsMadeByKeysTintedNamedOnHoverAndBackInTheNextRun) {
 
   // Tinted in its own colour, named under the pointer.
   std::vector<dhe::TKTint> tints;
-  Form().ActiveEditor()->OnTints(0, 0x100, tints);
+  Form().ActiveEditor()->Document().Decorations().TintsIn(0, 0x100, tints);
   ASSERT_EQ(tints.size(), 1u);
   EXPECT_EQ(tints[0].Start, 0x20);
-  EXPECT_EQ(Form().ActiveEditor()->OnHint(0x23), "Header");
-  EXPECT_EQ(Form().ActiveEditor()->OnHint(0x24), "");
+  EXPECT_EQ(Form().ActiveEditor()->Document().Decorations().HintAt(0x23), "Header");
+  EXPECT_EQ(Form().ActiveEditor()->Document().Decorations().HintAt(0x24), "");
 
   // Bytes typed before it move it.
   Form().GoToOffset(0);
@@ -112,7 +112,7 @@ TEST_F(MarksTest, AChangedFileFlagsItsMarksAndARenamedOneIsOfferedThem) {
   ASSERT_EQ(Marks().size(), 1u);
   EXPECT_TRUE(Marks()[0].Flagged);
   EXPECT_NE(Form().StatusLine->Notice->text().toStdString().find("flagged"), std::string::npos);
-  EXPECT_NE(Form().ActiveEditor()->OnHint(0x10).find("changed"), std::string::npos);
+  EXPECT_NE(Form().ActiveEditor()->Document().Decorations().HintAt(0x10).find("changed"), std::string::npos);
   EXPECT_TRUE(modal.Errors.empty());
 }
 

@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <functional>
+
+#include "app/InspectorPanel.h"
 #include "app/StatusLine.h"
 #include "app/Unit_find.h"
 #include "app/core/statustext.h"
@@ -107,6 +110,30 @@ TEST_F(StatusBarTest, FollowsTheCaretTheSelectionTheModeAndTheSize) {
   }
   EXPECT_FALSE(line.Selection->isVisible());
   EXPECT_FALSE(line.Notice->isVisible());
+}
+
+// A typed digit changes the bytes, then moves the caret: the status line and the inspector show
+// the result once, with the caret after its step. So does a caret move, or a selection.
+TEST_F(StatusBarTest, OneEventRefreshesTheStatusLineAndTheInspectorOnce) {
+  StartShown({MakeFile("a.bin", std::string(100, 'x'))});
+  if (Form().InspectorPanel->isHidden()) Form().ToolsInspectorClick();
+  ASSERT_TRUE(Form().InspectorPanel->isVisible());
+  const app::TStatusLine& line = *Form().StatusLine;
+  const app::TInspectorPanel& inspector = *Form().InspectorPanel;
+  const auto once = [&](const char* what, const std::function<void()>& event, const std::string& status) {
+    SCOPED_TRACE(what);
+    const std::uint64_t lineBefore = line.Refreshes(), inspectorBefore = inspector.Refreshes();
+    event();
+    EXPECT_EQ(line.Refreshes() - lineBefore, 1u);
+    EXPECT_EQ(inspector.Refreshes() - inspectorBefore, 1u);
+    EXPECT_EQ(Status(), status);
+  };
+  once("a digit typed", [&] { Press(Qt::Key_4); }, "Offset: 0x00000000 (0) | Size: 101 bytes | INS");
+  once("its second digit", [&] { Press(Qt::Key_1); }, "Offset: 0x00000001 (1) | Size: 101 bytes | INS");
+  EXPECT_EQ(inspector.Offset(), 1);
+  once("a caret move", [&] { Press(Qt::Key_Down); }, "Offset: 0x00000011 (17) | Size: 101 bytes | INS");
+  once("a selection", [&] { Press(Qt::Key_Right, Qt::ShiftModifier); },
+       "Offset: 0x00000011 (17) | Selected: 1 byte, 0x11 | Size: 101 bytes | INS");
 }
 
 TEST_F(StatusBarTest, ShowsTheActiveTabAndIsEmptyWithoutOne) {

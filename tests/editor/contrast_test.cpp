@@ -209,10 +209,13 @@ TEST(ContrastPaint, EveryGlyphAndLineIsReadableWhereTheScreenDemandsIt) {
       w.e.SetEnabled(look.enabled);
       w.e.SetSelStart({18, 0});
       w.e.SetSelEnd({22, 1});  // the inactive caret on byte 22's low digit, inside the selection's line
-      w.e.OnTints = [](std::int64_t, std::int64_t, std::vector<TKTint>& tints) {
-        tints.push_back({32, 36, RGBColor(0xFF, 0xD5, 0x4F)});
-        tints.push_back({36, 40, RGBColor(0xBA, 0x68, 0xC8)});
-      };
+      struct TTwoMarks final : TKDecorationProvider {
+        void TintsIn(std::int64_t, std::int64_t, std::vector<TKTint>& tints) const override {
+          tints.push_back({32, 36, 0xFFD54F});
+          tints.push_back({36, 40, 0xBA68C8});
+        }
+      } twoMarks;
+      w.e.Document().AddDecorations(twoMarks, TKDecorationLayer::Marks);
       OrderedCanvas c({0, 0, 800, 200}, Screen().MeasureFont(w.e.Font()));
       TKHexEditorPaintParams p;
       p.Canvas = &c;

@@ -468,6 +468,59 @@ TEST(FindAll, TheListKeepsLengthsOnceTheyDiffer) {
   EXPECT_EQ(list.At(n + 2), (TKMatch{n * 20, 1}));
 }
 
+// An edit takes out the matches it touched and moves those after it; the count follows.
+TEST(FindAll, TheListFollowsEdits) {
+  struct Row {
+    const char* name;
+    dhe::TKByteChange change;
+    std::vector<TKMatch> left;
+  };
+  const std::vector<TKMatch> start = {{2, 3}, {10, 4}, {20, 2}, {40, 1}};
+  const std::vector<Row> rows = {
+      {"inserted before all", {0, 0, 5}, {{7, 3}, {15, 4}, {25, 2}, {45, 1}}},
+      {"inserted at a match's start", {10, 0, 1}, {{2, 3}, {11, 4}, {21, 2}, {41, 1}}},
+      {"inserted at a match's end", {14, 0, 1}, {{2, 3}, {10, 4}, {21, 2}, {41, 1}}},
+      {"inserted inside a match", {11, 0, 1}, {{2, 3}, {21, 2}, {41, 1}}},
+      {"written over one byte of a match", {12, 1, 1}, {{2, 3}, {20, 2}, {40, 1}}},
+      {"erased between matches", {5, 3, 0}, {{2, 3}, {7, 4}, {17, 2}, {37, 1}}},
+      {"erased over two matches", {4, 8, 0}, {{12, 2}, {32, 1}}},
+      {"after every match", {41, 0, 9}, {{2, 3}, {10, 4}, {20, 2}, {40, 1}}},
+      {"every byte replaced", {0, 50, 50}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dhe::TKMatchList list;
+    list.SetCap(std::int64_t(start.size()));
+    for (TKMatch m : start) list.Add(m);
+    list.Add({60, 1});  // past the cap: counted, not kept, and left to the count
+    EXPECT_EQ(list.Follow(row.change), std::int64_t(start.size() - row.left.size()));
+    EXPECT_EQ(list.Kept(), std::int64_t(row.left.size()));
+    EXPECT_EQ(list.Count(), list.Kept() + 1);
+    for (std::size_t i = 0; i < row.left.size(); ++i) EXPECT_EQ(list.At(std::int64_t(i)), row.left[i]) << i;
+  }
+}
+
+// Over many blocks: whole blocks after an edit move by their shift, the block it falls in match
+// by match, and lengths of their own (one past 32 bits) stay with their matches.
+TEST(FindAll, TheListFollowsEditsAcrossBlocks) {
+  dhe::TKMatchList list;
+  const std::int64_t n = 20000;
+  for (std::int64_t i = 0; i < n; ++i) list.Add({i * 10, i == n - 1 ? std::int64_t(5) << 30 : 2 + i % 2});
+  // Erase 25 bytes from 50,001: the matches at 50,000 to 50,020 go, the rest move back.
+  EXPECT_EQ(list.Follow({50001, 25, 0}), 3);
+  EXPECT_EQ(list.Kept(), n - 3);
+  EXPECT_EQ(list.At(4999), (TKMatch{49990, 3}));
+  EXPECT_EQ(list.At(5000), (TKMatch{50030 - 25, 3}));
+  EXPECT_EQ(list.At(n - 4), (TKMatch{(n - 1) * 10 - 25, std::int64_t(5) << 30}));
+  // Then put 7 bytes in at the start: every match moves; lookups by position still find them.
+  EXPECT_EQ(list.Follow({0, 0, 7}), 0);
+  EXPECT_EQ(list.At(0), (TKMatch{7, 2}));
+  EXPECT_EQ(list.Overlapping(50005 + 7, 50006 + 7), (std::pair<std::int64_t, std::int64_t>{5000, 5001}));
+  // Matches added after the edits go on from there.
+  list.Add({(n + 5) * 10, 2});
+  EXPECT_EQ(list.At(n - 3), (TKMatch{(n + 5) * 10, 2}));
+}
+
 TEST(FindAll, OverlappingPicksTheMatchesInView) {
   dhe::TKMatchList list;
   for (TKMatch m : {TKMatch{2, 3}, TKMatch{5, 1}, TKMatch{10, 4}, TKMatch{20, 2}}) list.Add(m);
