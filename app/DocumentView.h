@@ -1,4 +1,4 @@
-// The main window's view of one document: the control plus the name of the file it came from.
+// The main window's view of one document: the control, and a value written whole as one step.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@ namespace app {
 
 class TKHexEditor : public dhe::TKHexEditor {
  public:
-  // The name exactly as it was given to OpenFile; empty until the file has been loaded.
-  std::string FileName;
-
   // Writes bytes over the data from at, the way overwrite typing does, as one step of the
   // history; the selection stays. False when the view is read-only or the bytes would reach
   // past the end of the data.

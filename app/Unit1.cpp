@@ -235,6 +235,15 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
 
   // Key preview and the tab strip's right button: the window looks at these events first.
   qApp->installEventFilter(this);
+  // The view that last had the keyboard is the one commands act on and the status line shows.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    for (const auto& tab : documents_)
+      for (TKHexEditor* view : tab->Views)
+        if (HostOf(*tab, view) == now && tab->ActiveView != view) {
+          tab->ActiveView = view;
+          updates_.Changed(wcActive);
+        }
+  });
 }
 
 TForm1::~TForm1() {
@@ -243,13 +252,13 @@ TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   // The tabs go with the window's children, after this object: nothing may call back into it.
   disconnect(PC, nullptr, this, nullptr);
-  for (int i = 0; i < PC->count(); ++i) {
-    if (TKHexEditor* editor = EditorOfPage(PC->widget(i))) {
+  disconnect(qApp, nullptr, this, nullptr);
+  for (const auto& tab : documents_)
+    for (TKHexEditor* editor : tab->Views) {
       editor->OnChange = nullptr;
       editor->OnSelectionChange = nullptr;
       editor->OnMessage = nullptr;
     }
-  }
 }
 
 QToolButton* TForm1::AddToolButton(const char* name, const char* caption, int picture, void (TForm1::*handler)()) {
@@ -300,7 +309,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!FormClose()) return;
   RememberSession();
-  for (const auto& document : documents_) KeepMarksQuietly(*document);
+  for (const auto& document : documents_) KeepMarksQuietly(*document->Open);
   event->accept();
   emit Closed();
 }
@@ -313,7 +322,8 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
   if (key == kKeyF6 && (shift & dhe::ssKeyMask) == 0) {
     // Between the digits and the characters of the view that has the keyboard.
     for (const auto& document : documents_)
-      if (document->Host && document->Host->hasFocus()) return document->Views.front()->ExecuteCommand(dhe::ecSwitchArea);
+      for (TKHexEditor* view : document->Views)
+        if (HostOf(*document, view)->hasFocus()) return view->ExecuteCommand(dhe::ecSwitchArea);
     return false;
   }
   if (key == kKeyF10 && (shift & dhe::ssKeyMask) == 0) {
@@ -330,6 +340,7 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
     case 'O': SpeedButton1Click(); return true;
     case 'E': ShowOpenMenu(); return true;
     case 'R': ToolsReadOnlyClick(); return true;
+    case 'U': ToolsSplitViewClick(); return true;
     case 'L': ShowFindAllPanel(); return true;
     case 'B': MarkSelection(); return true;
     case 'M': ShowMarksPanel(); return true;
@@ -381,7 +392,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // A view as wide as its tab: as many bytes a row as fit its new width, once the host has
     // laid out its viewport.
     for (const auto& document : documents_)
-      if (document->Host && document->Host->viewport() == watched) ApplyViewPreferences(*document->Views.front());
+      for (TKHexEditor* view : document->Views)
+        if (HostOf(*document, view)->viewport() == watched) ApplyViewPreferences(*view);
   } else if (event->type() == QEvent::WindowDeactivate && watched == this) {
     altAlone_ = false;  // Alt+Tab away: the Alt went with the switch
   } else if (event->type() == QEvent::WindowActivate && watched == this) {
@@ -417,7 +429,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::OpenFile(const std::string& fileName) {
   // A file has one tab, by whichever name, link or list it comes again: a second tab would save
   // over the first one's changes.
-  if (const TOpenDocument* open = DocumentOfFile(fileName)) {
+  if (const TDocumentTab* open = DocumentOfFile(fileName)) {
     PC->setCurrentIndex(PC->indexOf(open->Page));
     FocusActiveEditor();
     return;
@@ -426,51 +438,63 @@ void TForm1::OpenFile(const std::string& fileName) {
   auto page = std::make_unique<QWidget>();
   auto* fill = new QVBoxLayout(page.get());
   fill->setContentsMargins(0, 0, 0, 0);
-  auto view = std::make_unique<TKHexEditor>();
-  TKHexEditor& editor = *view;
-  auto* host = new dhe::TQtControlHost(std::move(view), page.get());
-  fill->addWidget(host);
-  editor.LoadFromFile(fileName);
-  editor.FileName = fileName;
-  host->setAccessibleName(QStringLiteral("Hex view of ") + QFileInfo(QString::fromStdString(fileName)).fileName());
-  auto document = std::make_unique<TOpenDocument>();
-  document->Document = editor.SharedDocument();
-  document->FileName = fileName;
-  document->Stamp = StampOf(fileName);
+  // The document is read first; its view attaches to it.
+  auto document = std::make_unique<TDocumentTab>();
+  document->Open = std::make_unique<TOpenDocument>(fileName, marksFolder_);
   document->Page = page.get();
-  document->Host = host;
-  document->Views = {&editor};
-  // A file the user may not write shows its bytes without taking edits it could never keep.
-  document->ReadOnly = !dhe::MayWriteFile(fileName);
-  editor.SetReadOnly(document->ReadOnly);
-  document->MarkTints = std::make_unique<TMarkDecorations>(document->Document);
+  TDocumentTab& tab = *document;
   documents_.push_back(std::move(document));
-  host->SetPopupMenu(PopupMenu1);
-  // Saving marks the saved state instead of forgetting how the bytes came to be.
-  editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
-  WatchEditor(editor);
-  ApplyViewPreferences(editor);
+  // Should the view fail, the tab goes with it.
+  struct TTakeBack {
+    std::vector<std::unique_ptr<TDocumentTab>>& documents;
+    bool keep = false;
+    ~TTakeBack() {
+      if (!keep) documents.pop_back();
+    }
+  } takeBack{documents_};
+  AddView(tab, *page);
+  takeBack.keep = true;
+  fill->addWidget(tab.Host);
   PC->addTab(page.release(), TabTitle(fileName, false));
   PC->setCurrentIndex(PC->count() - 1);
   FocusActiveEditor();
   RememberRecentFile(fileName);
-  RestoreMarks(*DocumentOfPage(PC->currentWidget()));
+  RestoreMarks(tab);
 }
 
-TOpenDocument* TForm1::DocumentOfPage(QWidget* page) const {
+TKHexEditor& TForm1::AddView(TDocumentTab& tab, QWidget& parent) {
+  auto view = std::make_unique<TKHexEditor>();
+  TKHexEditor& editor = *view;
+  editor.SetDocument(tab.Open->SharedDocument());
+  auto* host = new dhe::TQtControlHost(std::move(view), &parent);
+  const QString name = QFileInfo(QString::fromStdString(tab.Open->FileName())).fileName();
+  host->setAccessibleName((tab.Views.empty() ? QStringLiteral("Hex view of ") : QStringLiteral("Second hex view of ")) + name);
+  host->SetPopupMenu(PopupMenu1);
+  (tab.Views.empty() ? tab.Host : tab.SplitHost) = host;
+  tab.Views.push_back(&editor);
+  if (!tab.ActiveView) tab.ActiveView = &editor;
+  editor.SetReadOnly(tab.Open->ReadOnly());
+  // Saving marks the saved state instead of forgetting how the bytes came to be.
+  editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
+  WatchEditor(editor);
+  ApplyViewPreferences(editor);
+  return editor;
+}
+
+TDocumentTab* TForm1::DocumentOfPage(QWidget* page) const {
   if (!page) return nullptr;
   for (const auto& document : documents_)
     if (document->Page == page) return document.get();
   return nullptr;
 }
 
-TOpenDocument* TForm1::DocumentOfFile(const std::string& fileName) const {
+TDocumentTab* TForm1::DocumentOfFile(const std::string& fileName) const {
   for (const auto& document : documents_)
-    if (!document->FileName.empty() && SameFile(document->FileName, fileName)) return document.get();
+    if (!document->Open->FileName().empty() && SameFile(document->Open->FileName(), fileName)) return document.get();
   return nullptr;
 }
 
-TOpenDocument* TForm1::DocumentOfView(const TKHexEditor& editor) const {
+TDocumentTab* TForm1::DocumentOfView(const TKHexEditor& editor) const {
   for (const auto& document : documents_)
     if (std::find(document->Views.begin(), document->Views.end(), &editor) != document->Views.end())
       return document.get();
@@ -478,41 +502,47 @@ TOpenDocument* TForm1::DocumentOfView(const TKHexEditor& editor) const {
 }
 
 dhe::TQtControlHost* TForm1::HostOfPage(QWidget* page) const {
-  const TOpenDocument* document = DocumentOfPage(page);
+  const TDocumentTab* document = DocumentOfPage(page);
   return document ? document->Host : nullptr;
 }
 
 TKHexEditor* TForm1::EditorOfPage(QWidget* page) const {
-  const TOpenDocument* document = DocumentOfPage(page);
+  const TDocumentTab* document = DocumentOfPage(page);
   return document ? document->Views.front() : nullptr;
 }
 
-TKHexEditor* TForm1::ActiveEditor() const { return EditorOfPage(PC->currentWidget()); }
+TKHexEditor* TForm1::ActiveEditor() const {
+  const TDocumentTab* tab = DocumentOfPage(PC->currentWidget());
+  return tab ? tab->ActiveView : nullptr;
+}
+
+void TForm1::ForgetView(TKHexEditor& editor) {
+  // Its last events, while it goes, are of no interest any more.
+  editor.OnChange = nullptr;
+  editor.OnSelectionChange = nullptr;
+  editor.OnMessage = nullptr;
+  starred_.erase(&editor);
+  updates_.Forget(&editor);
+  if (KPrintDialog1->Control() == &editor) KPrintDialog1->SetControl(nullptr);
+  if (templateSource_ == &editor) {
+    // The values belonged to this view's document: they go with it.
+    TemplateRefresh->stop();
+    TemplatePanel->SetNames({});
+    TemplatePanel->SetValues({});
+    templateSource_ = nullptr;
+  }
+}
 
 void TForm1::CloseTab(int index) {
   QWidget* page = PC->widget(index);
   if (!page) return;
-  if (TKHexEditor* editor = EditorOfPage(page)) {
-    // Its last events, while the window goes, are of no interest any more.
-    editor->OnChange = nullptr;
-    editor->OnSelectionChange = nullptr;
-    editor->OnMessage = nullptr;
-    starred_.erase(editor);
-    updates_.Forget(editor);
-    if (KPrintDialog1->Control() == editor) KPrintDialog1->SetControl(nullptr);
-    if (templateSource_ == editor) {
-      // The values belonged to this document: they go with it.
-      TemplateRefresh->stop();
-      TemplatePanel->SetNames({});
-      TemplatePanel->SetValues({});
-      templateSource_ = nullptr;
-    }
-  }
+  if (TDocumentTab* tab = DocumentOfPage(page))
+    for (TKHexEditor* editor : tab->Views) ForgetView(*editor);
   if (page == PC->currentWidget()) TemplateRefresh->stop();
-  if (TOpenDocument* document = DocumentOfPage(page)) {
-    KeepMarksQuietly(*document);
-    if (FindAllPanel->Run() && FindAllPanel->Run() == document->FindAll.get()) FindAllPanel->Show(nullptr);
-    if (MarksPanel->Document() == document->Document) MarksPanel->SetDocument(nullptr);
+  if (TDocumentTab* document = DocumentOfPage(page)) {
+    KeepMarksQuietly(*document->Open);
+    if (FindAllPanel->Run() && FindAllPanel->Run() == document->Open->FindAll()) FindAllPanel->Show(nullptr);
+    if (MarksPanel->Document() == document->Open->SharedDocument()) MarksPanel->SetDocument(nullptr);
   }
   delete HostOfPage(page);
   std::erase_if(documents_, [page](const auto& document) { return document->Page == page; });
@@ -547,7 +577,7 @@ void TForm1::GoToOffset(std::int64_t offset) {
 bool TForm1::Changed(const TKHexEditor& editor) { return HasUnsavedChanges(editor.Document()); }
 
 bool TForm1::AskSaveChanges(TKHexEditor& editor) {
-  const std::string title = "\"" + editor.FileName + "\" was changed.";
+  const std::string title = "\"" + DocumentOfView(editor)->Open->FileName() + "\" was changed.";
   switch (modal_.AskYesNoCancel(this, title, "Save changes?")) {
     case TModalAnswer::Yes: return SaveWithBackup(editor);
     case TModalAnswer::No: return true;
@@ -557,24 +587,24 @@ bool TForm1::AskSaveChanges(TKHexEditor& editor) {
 }
 
 bool TForm1::SaveWithBackup(TKHexEditor& editor) {
-  TOpenDocument& document = *DocumentOfView(editor);
+  TDocumentTab& document = *DocumentOfView(editor);
   // Another program's changes are not overwritten without asking.
-  if (StampOf(document.FileName) != document.Stamp) {
-    const std::string title = "\"" + editor.FileName + "\" was changed on disk.";
+  if (StampOf(document.Open->FileName()) != document.Open->Stamp()) {
+    const std::string title = "\"" + document.Open->FileName() + "\" was changed on disk.";
     const std::string text = "Another program changed or removed the file since it was opened or saved here. "
                              "Overwrite it with the bytes shown?";
     if (modal_.AskYesNoCancel(this, title, text) != TModalAnswer::Yes) return false;
   }
   {
-    TProgressGate progress(*document.Document, this, "Saving...");
-    app::SaveWithBackup(*document.Document, document.FileName, SaveHooks(progress));
+    TProgressGate progress(document.Open->Document(), this, "Saving...");
+    app::SaveWithBackup(document.Open->Document(), document.Open->FileName(), SaveHooks(progress));
   }
   // The saved file is the new base of the bytes; the previous one stays for the history.
-  document.Document->AdoptSavedFile(document.FileName);
-  document.Stamp = StampOf(document.FileName);
+  document.Open->Document().AdoptSavedFile(document.Open->FileName());
+  document.Open->SetStamp(StampOf(document.Open->FileName()));
   editor.SetModified(false);
   UpdateTabCaption(editor);
-  MarksSaved(document);
+  if (const std::string notice = document.Open->MarksSaved(); !notice.empty()) StatusLine->SetNotice(notice);
   return true;
 }
 
@@ -590,23 +620,24 @@ TSaveHooks TForm1::SaveHooks(TProgressGate& progress) {
 void TForm1::FileWritten(const std::string& target) {
   const TFileStamp written = StampOf(target);
   for (const auto& document : documents_) {
-    if (document->FileName.empty()) continue;
-    const TFileStamp now = StampOf(document->FileName);
-    if (now.Exists && now.Device == written.Device && now.Inode == written.Inode) document->Stamp = now;
+    if (document->Open->FileName().empty()) continue;
+    const TFileStamp now = StampOf(document->Open->FileName());
+    if (now.Exists && now.Device == written.Device && now.Inode == written.Inode) document->Open->SetStamp(now);
   }
 }
 
 void TForm1::NoticeChangeOnDisk() {
-  const TOpenDocument* document = DocumentOfPage(PC->currentWidget());
-  if (!document || document->FileName.empty()) return;
-  const TFileStamp now = StampOf(document->FileName);
-  if (now == document->Stamp || now == toldStamp_) return;
+  const TDocumentTab* document = DocumentOfPage(PC->currentWidget());
+  if (!document || document->Open->FileName().empty()) return;
+  const TFileStamp now = StampOf(document->Open->FileName());
+  if (now == document->Open->Stamp() || now == toldStamp_) return;
   toldStamp_ = now;
   StatusLine->SetNotice(now.Exists ? "Changed on disk by another program" : "Removed from disk by another program");
 }
 
 void TForm1::FocusActiveEditor() {
-  if (dhe::TQtControlHost* host = HostOfPage(PC->currentWidget())) host->setFocus(Qt::OtherFocusReason);
+  const TDocumentTab* tab = DocumentOfPage(PC->currentWidget());
+  if (dhe::TQtControlHost* host = tab ? HostOf(*tab, tab->ActiveView) : nullptr) host->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ReturnToEditor() {
@@ -638,11 +669,13 @@ void TForm1::ShowChanges(std::uint32_t changes, const std::unordered_set<const T
 }
 
 void TForm1::ActiveTabChanged() {
-  const TOpenDocument* active = DocumentOfPage(PC->currentWidget());
+  const TDocumentTab* active = DocumentOfPage(PC->currentWidget());
   ReadOnlyAction->setEnabled(active != nullptr);
-  ReadOnlyAction->setChecked(active && active->ReadOnly);
-  MarksPanel->SetDocument(active ? active->Document : nullptr);
-  FindAllPanel->Show(active ? active->FindAll.get() : nullptr);
+  SplitViewAction->setEnabled(active != nullptr);
+  SplitViewAction->setChecked(active && active->SplitHost);
+  ReadOnlyAction->setChecked(active && active->Open->ReadOnly());
+  MarksPanel->SetDocument(active ? active->Open->SharedDocument() : nullptr);
+  FindAllPanel->Show(active ? active->Open->FindAll() : nullptr);
   StatusLine->ClearNotice();
   StatusLine->ShowEditor(ActiveEditor());
   RefreshInspector();
@@ -658,15 +691,19 @@ int TForm1::IndexOfEditor(const TKHexEditor& editor) const {
 }
 
 void TForm1::UpdateTabCaption(const TKHexEditor& editor) {
-  const bool changed = Changed(editor);
+  const TDocumentTab* tab = DocumentOfView(editor);
+  if (!tab) return;
+  // The star is the tab's: it stands by the tab's own view, whichever view made the change.
+  const TKHexEditor& first = *tab->Views.front();
+  const bool changed = Changed(first);
   // Most edits leave the star as it is; only a change of it touches the tab.
-  if (changed == starred_.contains(&editor)) return;
+  if (changed == starred_.contains(&first)) return;
   if (changed)
-    starred_.insert(&editor);
+    starred_.insert(&first);
   else
-    starred_.erase(&editor);
-  const int index = IndexOfEditor(editor);
-  if (index >= 0) PC->setTabText(index, TabTitle(editor.FileName, changed));
+    starred_.erase(&first);
+  const int index = IndexOfEditor(first);
+  if (index >= 0) PC->setTabText(index, TabTitle(tab->Open->FileName(), changed));
 }
 
 // ---- Searching ----
@@ -711,7 +748,7 @@ void TForm1::SpeedButton1Click() {
 void TForm1::SpeedButton2Click() {
   TKHexEditor* editor = ActiveEditor();
   if (!editor) return;
-  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(editor->FileName));
+  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(DocumentOfView(*editor)->Open->FileName()));
   if (!name) return;
   // A new file takes the old one's place only once it is complete: the file the bytes come from
   // may be the very one written.
@@ -723,7 +760,7 @@ void TForm1::SpeedButton2Click() {
 void TForm1::SpeedButton15Click() {
   TKHexEditor* editor = ActiveEditor();
   if (!editor) return;
-  const std::optional<std::string> name = modal_.ExportFileName(this, FolderOfFile(editor->FileName));
+  const std::optional<std::string> name = modal_.ExportFileName(this, FolderOfFile(DocumentOfView(*editor)->Open->FileName()));
   if (!name) return;
   TProgressGate progress(editor->Document(), this, "Exporting...");
   ExportSource(editor->Document(), *name);

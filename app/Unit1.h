@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/OpenDocument.h"
+#include "app/DocumentTab.h"
 #include "app/TemplatePanel.h"
 #include "app/WindowUpdates.h"
 #include "app/core/findrequest.h"
@@ -75,10 +75,14 @@ class TForm1 : public QMainWindow {
   // Documents.
   void OpenFile(const std::string& fileName);
   // The open document a tab or a view shows, or null.
-  TOpenDocument* DocumentOfPage(QWidget* page) const;
+  TDocumentTab* DocumentOfPage(QWidget* page) const;
   // The open document of a file, by any name of it (SameFile), or null.
-  TOpenDocument* DocumentOfFile(const std::string& fileName) const;
-  TOpenDocument* DocumentOfView(const TKHexEditor& editor) const;
+  TDocumentTab* DocumentOfFile(const std::string& fileName) const;
+  TDocumentTab* DocumentOfView(const TKHexEditor& editor) const;
+  // A view of the tab's document on the parent, its host kept in the tab; the first is the tab's own.
+  TKHexEditor& AddView(TDocumentTab& tab, QWidget& parent);
+  // A view is going: none of its events is wanted any more.
+  void ForgetView(TKHexEditor& editor);
   TKHexEditor* EditorOfPage(QWidget* page) const;
   TKHexEditor* ActiveEditor() const;
   dhe::TQtControlHost* HostOfPage(QWidget* page) const;
@@ -147,7 +151,8 @@ class TForm1 : public QMainWindow {
   // Recent files, the last session and read-only tabs (Unit1_session.cpp).
   void ShowOpenMenu();        // Ctrl+E: the recent files, at the Open button
   void ToolsReadOnlyClick();  // Ctrl+R: the active tab read-only, or writable again
-  void SetReadOnly(TOpenDocument& document, bool readOnly);
+  void ToolsSplitViewClick();  // Ctrl+U: a second view of the active tab's document, or one again
+  void SetReadOnly(TDocumentTab& document, bool readOnly);
   void OpenRecentFile(const std::string& fileName);
   const TUserSettings& Settings() const { return settings_; }
 
@@ -202,6 +207,7 @@ class TForm1 : public QMainWindow {
   QAction* ReopenSessionAction = nullptr;
   QMenu* ToolsMenu = nullptr;
   QAction* ReadOnlyAction = nullptr;
+  QAction* SplitViewAction = nullptr;
   QAction* InspectorAction = nullptr;
   QAction* HashesAction = nullptr;
   QMenu* RowLayoutMenu = nullptr;
@@ -283,19 +289,15 @@ class TForm1 : public QMainWindow {
   // Unit1_panels.cpp.
   void CreateToolPanels();
   void PickMatch(const std::shared_ptr<dhe::TKHexDocument>& document, dhe::TKMatch match);
-  TOpenDocument* DocumentOf(const dhe::TKHexDocument& document) const;
-  void SelectInDocument(TOpenDocument& document, std::int64_t start, std::int64_t end);
+  TDocumentTab* DocumentOf(const dhe::TKHexDocument& document) const;
+  void SelectInDocument(TDocumentTab& document, std::int64_t start, std::int64_t end);
 
   // Unit1_marks.cpp.
   void CreateMarksPanel();
   // The marks kept for the document's file, brought back (or offered) when it opens.
-  void RestoreMarks(TOpenDocument& document);
-  // Writes the marks of the document's file when they changed since they were last kept.
-  void KeepMarks(TOpenDocument& document);
-  // The same, without raising: a tab or the window closing says in the status bar what failed.
+  void RestoreMarks(TDocumentTab& document);
+  // Keeps the marks of the document's file when they changed; what failed shows in the status bar.
   void KeepMarksQuietly(TOpenDocument& document);
-  // After a save: the file's bytes are those shown now, and so are its marks.
-  void MarksSaved(TOpenDocument& document);
 
   // Unit1_session.cpp.
   void CreateOpenMenu();
@@ -320,7 +322,7 @@ class TForm1 : public QMainWindow {
   }};
   std::optional<TFindRequest> lastFind_;
   // The open documents, in no particular order (the tabs keep theirs).
-  std::vector<std::unique_ptr<TOpenDocument>> documents_;
+  std::vector<std::unique_ptr<TDocumentTab>> documents_;
   // The editors whose tab shows the star.
   std::unordered_set<const TKHexEditor*> starred_;
   TFileStamp toldStamp_;  // the change on disk the status bar last told of

@@ -19,19 +19,11 @@
 
 namespace app {
 
-namespace {
-
-// The marks a file keeps match its bytes on disk: those of a document with unsaved changes
-// are those it had at its last save point.
-bool AtSavePoint(const TOpenDocument& document) { return !document.Document->DiffersFromSavePoint(); }
-
-}  // namespace
-
 void TForm1::CreateMarksPanel() {
   MarksPanel = new TMarksPanel(ToolPanels);
   ToolPanels->addTab(MarksPanel, QStringLiteral("Marks"));
   MarksPanel->OnPick = [this](const dhe::TKMark& mark) {
-    if (TOpenDocument* document = DocumentOf(*MarksPanel->Document())) SelectInDocument(*document, mark.Start, mark.End);
+    if (TDocumentTab* document = DocumentOf(*MarksPanel->Document())) SelectInDocument(*document, mark.Start, mark.End);
   };
   MarksPanel->OnExport = [this] { ExportMarks(); };
   MarksPanel->OnImport = [this] { ImportMarks(); };
@@ -41,7 +33,7 @@ void TForm1::CreateMarksPanel() {
   MarksKeeper->setSingleShot(true);
   MarksKeeper->setInterval(1000);
   connect(MarksKeeper, &QTimer::timeout, this, [this] {
-    for (const auto& document : documents_) KeepMarksQuietly(*document);
+    for (const auto& document : documents_) KeepMarksQuietly(*document->Open);
   });
   MarksPanel->OnMarksChanged = [this] { MarksKeeper->start(); };
   // After Ctrl+B and the name, the keys go back to the bytes.
@@ -49,7 +41,7 @@ void TForm1::CreateMarksPanel() {
 }
 
 void TForm1::MarkSelection() {
-  TOpenDocument* document = DocumentOfPage(PC->currentWidget());
+  TDocumentTab* document = DocumentOfPage(PC->currentWidget());
   if (!document) return;
   const TKHexEditor& editor = *ActiveEditor();
   const std::int64_t first = FirstSelectedByte(editor.SelStart(), editor.SelEnd());
@@ -59,16 +51,16 @@ void TForm1::MarkSelection() {
     StatusLine->SetNotice("No bytes to mark here");
     return;
   }
-  const std::size_t n = document->Document->Marks().Count();
+  const std::size_t n = document->Open->Document().Marks().Count();
   dhe::TKMark mark;
   mark.Start = first;
   mark.End = first + count;
   mark.Name = "Mark " + std::to_string(n + 1);
   mark.Color = kMarkColors[n % std::size(kMarkColors)].Rgb;
-  const std::uint64_t id = document->Document->AddMark(mark);
+  const std::uint64_t id = document->Open->Document().AddMark(mark);
   if (id == 0) return;
   // The list shows the new mark with its name ready to be typed over.
-  MarksPanel->SetDocument(document->Document);
+  MarksPanel->SetDocument(document->Open->SharedDocument());
   ToolPanels->setCurrentWidget(MarksPanel);
   ToolPanels->show();
   MarksPanel->EditName(id);
@@ -86,91 +78,36 @@ void TForm1::ShowMarksPanel() {
 }
 
 void TForm1::ExportMarks() {
-  TOpenDocument* document = DocumentOf(*MarksPanel->Document());
+  TDocumentTab* document = DocumentOf(*MarksPanel->Document());
   if (!document) return;
-  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(document->FileName));
+  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(document->Open->FileName()));
   if (!name) return;
-  if (!ReplaceWholeFile(*name, ExportMarksJson(document->Document->Marks().All())))
+  if (!ReplaceWholeFile(*name, ExportMarksJson(document->Open->Document().Marks().All())))
     throw dhe::EKFileError("Unable to write the marks to \"" + *name + "\".");
   StatusLine->SetNotice("Marks exported");
 }
 
 void TForm1::ImportMarks() {
-  TOpenDocument* document = DocumentOf(*MarksPanel->Document());
+  TDocumentTab* document = DocumentOf(*MarksPanel->Document());
   if (!document) return;
   const std::vector<std::string> names = modal_.OpenFileNames(this);
   if (names.empty()) return;
   // All of the file or nothing: a malformed one is told in the box and adds no mark.
   const std::vector<dhe::TKMark> marks = ImportMarksFile(names.front());
   int added = 0;
-  for (const dhe::TKMark& mark : marks) added += document->Document->AddMark(mark) != 0 ? 1 : 0;
+  for (const dhe::TKMark& mark : marks) added += document->Open->Document().AddMark(mark) != 0 ? 1 : 0;
   StatusLine->SetNotice(added == 1 ? "1 mark imported" : std::to_string(added) + " marks imported");
 }
 
-void TForm1::RestoreMarks(TOpenDocument& document) {
-  if (marksFolder_.empty() || document.FileName.empty()) return;
-  // The file was just read, so its key can be read too; should it fail, the tab opens without
-  // marks, and says why.
-  try {
-    document.MarksKey = KeyOfFile(document.FileName);
-  } catch (const dhe::EKError& error) {
-    StatusLine->SetNotice(std::string("The marks could not be read: ") + error.what());
-    return;
-  }
-  TRestoredMarks kept = LoadMarks(marksFolder_, document.FileName, document.MarksKey);
-  document.SeenMarks = std::move(kept.OnDisk);
-  switch (kept.Kind) {
-    case TRestoredKind::None: return;
-    case TRestoredKind::Restored: break;
-    case TRestoredKind::Flagged:
-      StatusLine->SetNotice("The file changed since its marks were kept: check the flagged marks");
-      break;
-    case TRestoredKind::Offered: {
-      const std::string title = "Marks were kept for \"" + kept.OldPath + "\".";
-      const std::string text = "That file had the same bytes as this one. Take its " +
-                               std::to_string(kept.Marks.size()) + (kept.Marks.size() == 1 ? " mark?" : " marks?");
-      if (modal_.AskYesNoCancel(this, title, text) != TModalAnswer::Yes) return;
-      break;
-    }
-  }
-  document.Document->SetMarks(kept.Marks);
-  document.KeptMarks = document.Document->Marks().All();
-}
-
-void TForm1::KeepMarks(TOpenDocument& document) {
-  if (marksFolder_.empty() || document.FileName.empty()) return;
-  // Marks made on unsaved bytes would not fit the file; the file keeps those of its own bytes.
-  std::vector<dhe::TKMark> marks = AtSavePoint(document) ? document.Document->Marks().All() : document.KeptMarks;
-  if (marks == document.KeptMarks && !document.MarksKeyChanged) return;
-  SaveMarks(marksFolder_, document.FileName, document.MarksKey, marks, document.SeenMarks);
-  // What this copy kept is what it has seen; the marks another copy kept stay theirs until the
-  // file opens again here.
-  document.SeenMarks = marks;
-  document.KeptMarks = std::move(marks);
-  document.MarksKeyChanged = false;
+void TForm1::RestoreMarks(TDocumentTab& document) {
+  TOpenDocument::TRestoredMarksNote note = document.Open->RestoreMarks();
+  if (!note.Notice.empty()) StatusLine->SetNotice(note.Notice);
+  if (note.Offer && modal_.AskYesNoCancel(this, note.Offer->Title, note.Offer->Text) == TModalAnswer::Yes)
+    document.Open->TakeMarks(note.Offer->Marks);
 }
 
 void TForm1::KeepMarksQuietly(TOpenDocument& document) {
-  // Closing goes on whatever happens to the marks: the bytes matter more.
-  try {
-    KeepMarks(document);
-  } catch (const dhe::EKError& error) {
-    StatusLine->SetNotice(std::string("The marks could not be kept: ") + error.what());
-  }
-}
-
-void TForm1::MarksSaved(TOpenDocument& document) {
-  // The file holds the bytes shown now: its key and its marks are those of now. The save has
-  // worked whatever happens to the marks: a failure to keep them is a notice, not an error.
-  if (marksFolder_.empty()) return;
-  try {
-    document.MarksKey = KeyOfFile(document.FileName);
-    document.MarksKeyChanged = true;
-  } catch (const dhe::EKError& error) {
-    StatusLine->SetNotice(std::string("The marks could not be kept: ") + error.what());
-    return;
-  }
-  KeepMarksQuietly(document);
+  if (const std::string notice = document.KeepMarksQuietly(); !notice.empty()) StatusLine->SetNotice(notice);
 }
 
 }  // namespace app

@@ -35,15 +35,13 @@ void TForm1::CreateToolPanels() {
 }
 
 void TForm1::FindAll(const TFindRequest& request) {
-  TOpenDocument* document = DocumentOfPage(PC->currentWidget());
+  TDocumentTab* document = DocumentOfPage(PC->currentWidget());
   if (!document) return;
   lastFind_ = request;  // F3 goes on from here with the same pattern
   // A malformed pattern stops here, with its reason in the error box.
   dhe::TKPattern pattern = PatternOf(request.Text, request.HexDigits, request.Regex, request.CaseSensitive);
-  // The document's last list goes with its tints; the new one tints every view of it.
   FindAllPanel->Show(nullptr);
-  document->FindAll = std::make_unique<TFindAllRun>(document->Document, std::move(pattern));
-  FindAllPanel->Show(document->FindAll.get());
+  FindAllPanel->Show(&document->Open->StartFindAll(std::move(pattern)));
   ToolPanels->setCurrentWidget(FindAllPanel);
   ToolPanels->show();
 }
@@ -59,13 +57,13 @@ void TForm1::ShowFindAllPanel() {
   FindAllPanel->Table->setFocus(Qt::OtherFocusReason);
 }
 
-TOpenDocument* TForm1::DocumentOf(const dhe::TKHexDocument& document) const {
+TDocumentTab* TForm1::DocumentOf(const dhe::TKHexDocument& document) const {
   for (const auto& open : documents_)
-    if (open->Document.get() == &document) return open.get();
+    if (open->Open->SharedDocument().get() == &document) return open.get();
   return nullptr;
 }
 
-void TForm1::SelectInDocument(TOpenDocument& document, std::int64_t start, std::int64_t end) {
+void TForm1::SelectInDocument(TDocumentTab& document, std::int64_t start, std::int64_t end) {
   PC->setCurrentWidget(document.Page);
   TKHexEditor& editor = *document.Views.front();
   const std::int64_t size = editor.DataSize();
@@ -77,7 +75,7 @@ void TForm1::SelectInDocument(TOpenDocument& document, std::int64_t start, std::
 }
 
 void TForm1::PickMatch(const std::shared_ptr<dhe::TKHexDocument>& document, dhe::TKMatch match) {
-  TOpenDocument* open = DocumentOf(*document);
+  TDocumentTab* open = DocumentOf(*document);
   if (!open) return;
   SelectInDocument(*open, match.Pos, match.Pos + match.Length);
   char text[40];

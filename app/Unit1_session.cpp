@@ -110,12 +110,12 @@ void TForm1::RememberSession() {
   settings_.LastSession.clear();
   settings_.LastActiveTab = std::max(PC->currentIndex(), 0);
   for (int i = 0; i < PC->count(); ++i) {
-    const TOpenDocument* document = DocumentOfPage(PC->widget(i));
-    if (!document || document->FileName.empty()) continue;
+    const TDocumentTab* document = DocumentOfPage(PC->widget(i));
+    if (!document || document->Open->FileName().empty()) continue;
     TSessionTab tab;
-    tab.FileName = CanonicalFileName(document->FileName);
+    tab.FileName = CanonicalFileName(document->Open->FileName());
     tab.Caret = document->Views.front()->SelEnd().Index;
-    tab.ReadOnly = document->ReadOnly;
+    tab.ReadOnly = document->Open->ReadOnly();
     settings_.LastSession.push_back(std::move(tab));
   }
   SaveSettings();
@@ -130,7 +130,7 @@ void TForm1::ReopenLastSession() {
       continue;
     }
     OpenFile(tab.FileName);
-    TOpenDocument* document = DocumentOfPage(PC->currentWidget());
+    TDocumentTab* document = DocumentOfPage(PC->currentWidget());
     if (!document) continue;
     if (tab.ReadOnly) SetReadOnly(*document, true);
     TKHexEditor& editor = *document->Views.front();
@@ -148,8 +148,8 @@ void TForm1::ReopenLastSession() {
 
 // ---- Read-only tabs ----
 
-void TForm1::SetReadOnly(TOpenDocument& document, bool readOnly) {
-  document.ReadOnly = readOnly;
+void TForm1::SetReadOnly(TDocumentTab& document, bool readOnly) {
+  document.Open->SetReadOnly(readOnly);
   for (TKHexEditor* view : document.Views) view->SetReadOnly(readOnly);
   if (document.Page == PC->currentWidget()) {
     ReadOnlyAction->setChecked(readOnly);
@@ -159,11 +159,11 @@ void TForm1::SetReadOnly(TOpenDocument& document, bool readOnly) {
 }
 
 void TForm1::ToolsReadOnlyClick() {
-  TOpenDocument* document = DocumentOfPage(PC->currentWidget());
+  TDocumentTab* document = DocumentOfPage(PC->currentWidget());
   if (!document) return;
-  SetReadOnly(*document, !document->ReadOnly);
+  SetReadOnly(*document, !document->Open->ReadOnly());
   // Writable again, but still not the user's to write: saving in place will say so.
-  if (!document->ReadOnly && !document->FileName.empty() && !dhe::MayWriteFile(document->FileName))
+  if (!document->Open->ReadOnly() && !document->Open->FileName().empty() && !dhe::MayWriteFile(document->Open->FileName()))
     StatusLine->SetNotice("You may not write this file; use Save as");
 }
 

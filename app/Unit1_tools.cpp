@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include "app/DocumentView.h"
@@ -56,6 +58,13 @@ void TForm1::CreateToolsMenu() {
   ReadOnlyAction->setShortcutContext(Qt::WidgetShortcut);
   // The check follows the active tab; a click turns it, as the key does.
   connect(ReadOnlyAction, &QAction::triggered, this, [this] { ToolsReadOnlyClick(); });
+
+  SplitViewAction = ToolsMenu->addAction(QStringLiteral("Split view"));
+  SplitViewAction->setObjectName(QStringLiteral("SplitViewAction"));
+  SplitViewAction->setCheckable(true);
+  SplitViewAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+  SplitViewAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(SplitViewAction, &QAction::triggered, this, [this] { ToolsSplitViewClick(); });
 
   ToolsMenu->addSeparator();
   RowLayoutMenu = ToolsMenu->addMenu(QStringLiteral("Bytes per row"));
@@ -175,6 +184,41 @@ void TForm1::ToolsHashesClick() {
   if (!shown) StatusLine->SetNotice("Hashing cancelled");
 }
 
+void TForm1::ToolsSplitViewClick() {
+  TDocumentTab* tab = DocumentOfPage(PC->currentWidget());
+  if (!tab) return;
+  auto* fill = static_cast<QVBoxLayout*>(tab->Page->layout());
+  if (!tab->SplitHost) {
+    // The tab's view over a second one of the same document, each with its own caret.
+    auto* split = new QSplitter(Qt::Vertical, tab->Page);
+    split->setObjectName(QStringLiteral("ViewSplit"));
+    split->setChildrenCollapsible(false);
+    delete fill->replaceWidget(tab->Host, split);
+    split->addWidget(tab->Host);
+    TKHexEditor& second = AddView(*tab, *split);
+    split->addWidget(tab->SplitHost);
+    split->show();
+    tab->SplitHost->show();
+    second.SetSelStart(tab->ActiveView->SelStart());
+    second.SetSelEnd(tab->ActiveView->SelEnd());
+    tab->ActiveView = &second;
+  } else {
+    TKHexEditor* second = tab->Views.back();
+    QWidget* split = tab->Host->parentWidget();
+    ForgetView(*second);
+    tab->Views.pop_back();
+    tab->ActiveView = tab->Views.front();
+    delete tab->SplitHost;
+    tab->SplitHost = nullptr;
+    delete fill->replaceWidget(split, tab->Host);
+    delete split;
+    tab->Host->show();
+  }
+  SplitViewAction->setChecked(tab->SplitHost != nullptr);
+  FocusActiveEditor();
+  updates_.Changed(wcActive);
+}
+
 void TForm1::ShowRowLayoutMenu() {
   RowLayoutMenu->popup(ToolsButton->mapToGlobal(QPoint(0, ToolsButton->height())));
 }
@@ -209,11 +253,12 @@ void TForm1::PreferencesChanged() {
 
 void TForm1::ApplyViewPreferences(TKHexEditor& editor) {
   std::int32_t lineSize = settings_.View.LineSize;
-  const TOpenDocument* document = DocumentOfView(editor);
-  if (settings_.View.FitToWindow && document && document->Host) {
+  const TDocumentTab* document = DocumentOfView(editor);
+  const dhe::TQtControlHost* shownBy = document ? HostOf(*document, &editor) : nullptr;
+  if (settings_.View.FitToWindow && shownBy) {
     // Measured as if the vertical scroll bar were there: a line size that makes it come and go
     // would otherwise never settle.
-    const dhe::TQtControlHost& host = *document->Host;
+    const dhe::TQtControlHost& host = *shownBy;
     int width = host.viewport()->width();
     if (!host.verticalScrollBar()->isVisible()) width -= host.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     dhe::TKHexEditorGrid grid = editor.Layout().Grid();

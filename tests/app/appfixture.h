@@ -76,8 +76,8 @@ class AppTest : public ::testing::Test {
   std::vector<std::string> FileNames() const {
     std::vector<std::string> names;
     for (int i = 0; i < Form().PC->count(); ++i) {
-      const app::TKHexEditor* editor = Form().EditorOfPage(Form().PC->widget(i));
-      names.push_back(editor ? editor->FileName : "<no editor>");
+      const app::TDocumentTab* tab = Form().DocumentOfPage(Form().PC->widget(i));
+      names.push_back(tab ? tab->Open->FileName() : "<no editor>");
     }
     return names;
   }

@@ -297,7 +297,7 @@ TEST_F(AppTest, SaveAsWritesACopyAndChangesNothingElse) {
   EXPECT_TRUE(modal.Errors.empty());
   EXPECT_EQ(ReadFile(copy), std::string("*copy\0me", 8));
   EXPECT_FALSE(ReadFile(app::BackupFileName(copy)));
-  EXPECT_EQ(Editor(0).FileName, a);
+  EXPECT_EQ(FileNames().front(), a);
   EXPECT_EQ(TabText(0), "a.bin *") << "the copy is not the document's file: it stays changed";
   EXPECT_TRUE(Editor(0).CommandEnabled(dhe::ecUndo));
 }
