@@ -21,7 +21,7 @@
 #include "app/ToolbarIcons.h"
 #include "app/core/statustext.h"
 #include "app/Unit1.h"
-#include "editor/view/ktextcharset.h"
+#include "editor/document/ktextcharset.h"
 #include "platform/qt/qtcontrolhost.h"
 
 namespace app {

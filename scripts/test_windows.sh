@@ -12,7 +12,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest fonts-liberation2
 build="$("$here/scripts/configure_windows.sh")"
 qt="$("$here/scripts/build_qt_windows.sh")"
-suites=(${WINDOWS_TESTS:-editor_tests editing_tests appcore_tests huge_tests app_tests})
+suites=(${WINDOWS_TESTS:-document_tests editor_tests editing_tests appcore_tests huge_tests app_tests})
 cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor "${suites[@]}"
 
 prefix="$(mktemp -d)"

@@ -9,9 +9,8 @@
 namespace app {
 
 dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bool caseSensitive) {
-  if (regex) return dhe::TKPattern::Regex(text, caseSensitive);
-  if (hexDigits) return dhe::TKPattern::Hex(text);
-  return dhe::TKPattern::Text(text, caseSensitive);
+  const TFindRequest request{.Text = text, .HexDigits = hexDigits, .CaseSensitive = caseSensitive, .Regex = regex};
+  return dhe::SearchPattern(SearchData(request, TFindDirection::Forward));
 }
 
 TFindAllRun::TFindAllRun(std::shared_ptr<dhe::TKHexDocument> document, dhe::TKPattern pattern)

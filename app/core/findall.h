@@ -14,8 +14,9 @@
 
 namespace app {
 
-// The pattern the Find dialog's request stands for: a regular expression, hexadecimal digits
-// (with wildcards), or the text's bytes. Throws EKPatternError naming where a pattern is malformed.
+// The pattern the Find dialog's request stands for, compiled as a single search compiles it
+// (dhe::SearchPattern). Throws EKPatternError, naming what is wrong and where, for a text that
+// is no search.
 dhe::TKPattern PatternOf(const std::string& text, bool hexDigits, bool regex, bool caseSensitive);
 
 // The background of a listed match in every view of its document.

@@ -27,7 +27,6 @@ std::string SearchNotice(const dhe::TKEditSearchData& outcome, bool ran) {
   if (!ran) return "Not found";  // an empty document has nothing to search
   switch (outcome.ErrorReason) {
     case dhe::eerNone: return outcome.CutAt >= 0 ? "A " + CutText(outcome.CutAt) : std::string();
-    case dhe::eerFindNotHex: return "Not hexadecimal digits";
     case dhe::eerCancelled: return "Search cancelled";
     case dhe::eerPattern: return outcome.ErrorText;
     default: return "Not found";

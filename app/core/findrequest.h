@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/view/keditcommon.h"
+#include "editor/document/ksearchrequest.h"
 
 namespace app {
 

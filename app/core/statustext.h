@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/document/kaddressformat.h"
 #include "editor/document/khexeditortypes.h"
-#include "editor/view/kaddressformat.h"
 
 namespace app {
 

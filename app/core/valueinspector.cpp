@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "app/core/timetext.h"
-#include "editor/view/ktextcharset.h"
+#include "editor/document/ktextcharset.h"
 
 namespace app {
 

@@ -139,6 +139,22 @@ std::int64_t ScanFixedBackward(const TKPieceTable& bytes, const Finder& finder, 
   return result;
 }
 
+// The first candidate of a fixed-length finder at q with from <= q < stop.
+template <class Finder>
+TKMatch FirstFixed(const TKPieceTable& bytes, const Finder& finder, std::int64_t from, std::int64_t stop,
+                   const TKScanProgress& progress, std::int64_t window) {
+  std::int64_t found = -1;
+  const TKScanEnd end = ScanFixed(
+      bytes, finder, from, stop,
+      [&found](std::int64_t q) {
+        found = q;
+        return false;
+      },
+      progress, window);
+  if (end == TKScanEnd::Cancelled) return {kScanCancelled, 0};
+  return {found, found >= 0 ? finder.Length() : 0};
+}
+
 template <class Finder>
 std::int64_t FindAllFixed(const TKPieceTable& bytes, const Finder& finder, std::int64_t from, std::int64_t stop,
                           TKMatchSink& sink, const TKScanProgress& progress, std::int64_t window) {
@@ -306,27 +322,14 @@ std::int64_t TKPattern::FixedLength() const {
 TKMatch TKPattern::FindForward(const TKPieceTable& bytes, std::int64_t from, std::int64_t stop,
                                const TKScanProgress& progress) const {
   if (regex_) return RegexForward(bytes, from, stop, progress);
-  const std::int64_t n = FixedLength();
-  if (bytes_) {
-    const std::int64_t q = dhe::FindForward(bytes, *bytes_, from, stop, progress);
-    return {q, q >= 0 ? n : 0};
-  }
-  std::int64_t found = -1;
-  const TKScanEnd end = ScanFixed(
-      bytes, *mask_, from, stop,
-      [&found](std::int64_t q) {
-        found = q;
-        return false;
-      },
-      progress, kWindow);
-  if (end == TKScanEnd::Cancelled) return {kScanCancelled, 0};
-  return {found, found >= 0 ? n : 0};
+  return bytes_ ? FirstFixed(bytes, *bytes_, from, stop, progress, kWindow)
+                : FirstFixed(bytes, *mask_, from, stop, progress, kWindow);
 }
 
 TKMatch TKPattern::FindBackward(const TKPieceTable& bytes, std::int64_t from, std::int64_t stop,
                                 const TKScanProgress& progress) const {
   if (regex_) return RegexBackward(bytes, from, stop, progress);
-  const std::int64_t q = bytes_ ? dhe::FindBackward(bytes, *bytes_, from, stop, progress)
+  const std::int64_t q = bytes_ ? ScanFixedBackward(bytes, *bytes_, from, stop, progress, kWindow)
                                 : ScanFixedBackward(bytes, *mask_, from, stop, progress, kWindow);
   return {q, q >= 0 ? FixedLength() : 0};
 }

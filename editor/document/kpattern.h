@@ -1,14 +1,16 @@
 // What a search looks for, compiled once: text (exact or with a to z folded), hexadecimal digits
 // with whole-byte and half-byte wildcards, or a regular expression over bytes (PCRE2, 8-bit, not
-// UTF). Every kind searches the pieces of the data in place, without joining them.
+// UTF). Every kind searches the pieces of the data in place, without joining them: each run is
+// scanned where it lies, and the few bytes around the seams between runs on their own, so a
+// match that crosses a seam is found too. This is the one scanner over pieces.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "editor/document/kbytesearch.h"
-#include "editor/document/kpiecesearch.h"
 #include "editor/document/kpiecetable.h"
 #include "platform/system/kerrors.h"
 
@@ -24,6 +26,12 @@ class EKPatternError : public EKError {
  private:
   std::int64_t position_;
 };
+
+// Told how many bytes a scan has passed now and then; returning false stops the scan.
+using TKScanProgress = std::function<bool(std::int64_t scanned)>;
+
+// What a scan stopped by its progress returns.
+constexpr std::int64_t kScanCancelled = -2;
 
 // The longest match a regular expression finds whole; one still open at this many bytes is cut
 // there (TKMatch::Cut), and the search goes on after it.

@@ -1,11 +1,14 @@
 // What every editor of this family shares: the numbered command set, the options, the
-// replace actions and the key mapping.
+// replace actions and the key mapping. The search request a command takes, and the digit
+// parser, are the document's.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "editor/document/khexdigits.h"
+#include "editor/document/ksearchrequest.h"
 #include "platform/window/ktypes.h"
 
 namespace dhe {
@@ -91,61 +94,9 @@ constexpr TKEditOptions EditOptionBit(TKEditOption o) { return TKEditOptions(1u 
 
 enum TKEditReplaceAction { eraCancel, eraYes, eraNo, eraAll };
 
-// A search or replace request and its outcome.
-enum TKEditSearchOption : std::uint16_t {
-  esoReplaceAll, esoBackward, esoWholeData, esoFirstSearch, esoCaseSensitive, esoPromptReplace,
-  esoInRange, esoHexDigits, esoConverted,
-  // The text to find is a regular expression over bytes (PCRE2); the replacement stays bytes as
-  // given, and esoHexDigits is not looked at.
-  esoRegex,
-};
-using TKEditSearchOptions = std::uint16_t;
-constexpr TKEditSearchOptions SearchOptionBit(TKEditSearchOption o) { return TKEditSearchOptions(1u << o); }
-
-constexpr std::uint8_t eerNone = 0;
-constexpr std::uint8_t eerFindNotHex = 1;
-constexpr std::uint8_t eerReplaceNotHex = 2;
-constexpr std::uint8_t eerNoMatch = 3;
-// The user stopped the search through the progress event; nothing changed.
-constexpr std::uint8_t eerCancelled = 4;
-// The text to find is not a pattern (a malformed regular expression, or a regular expression
-// too costly to match): ErrorText says why, ErrorPosition where in the text, or -1.
-constexpr std::uint8_t eerPattern = 5;
-
-struct TKEditSearchData {
-  std::uint8_t ErrorReason = eerNone;
-  TKEditSearchOptions Options = 0;
-  std::int64_t SelStart = 0;
-  std::int64_t SelEnd = 0;
-  std::string TextToFind;
-  std::string TextToReplace;
-  // With eerPattern and eerFindNotHex: the user-facing message, and the 0-based place in
-  // TextToFind it points at (-1 when none).
-  std::string ErrorText;
-  std::int64_t ErrorPosition = -1;
-  // Where the match found starts when it was cut at kLongestMatch bytes, else -1.
-  std::int64_t CutAt = -1;
-  bool Has(TKEditSearchOption o) const { return (Options & SearchOptionBit(o)) != 0; }
-  void Set(TKEditSearchOption o, bool on) {
-    Options = on ? TKEditSearchOptions(Options | SearchOptionBit(o)) : TKEditSearchOptions(Options & ~SearchOptionBit(o));
-  }
-};
-
 // Whether a command works on an argument (a point, a value, a text or a search request); it
 // declines when run without one.
 bool CommandTakesArgument(TKEditCommand command);
-
-// The digits the control writes, by value.
-inline constexpr char kHexDigitChars[] = "0123456789ABCDEF";
-
-// The values 0 to 15 of a hexadecimal digit text, blanks and tabs skipped, in either letter
-// case. False when another character occurs.
-bool HexDigitValues(const std::string& text, std::vector<std::int32_t>& values);
-
-// Digit text to bytes: blanks and tabs are dropped, two digits make a byte, a single digit is
-// the byte's value, and an odd last digit of three or more is the high digit of a last byte.
-// False when another character occurs.
-bool DigitsToBytes(const std::string& text, std::string& bytes);
 
 struct TKEditCommandAssignment {
   std::uint16_t Key = 0;

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/document/kaddressformat.h"
 #include "editor/document/khexdocument.h"
-#include "editor/view/kaddressformat.h"
+#include "editor/document/khexeditortypes.h"
 #include "editor/view/keditcommon.h"
 #include "editor/view/khexeditorcolors.h"
 #include "editor/view/khexeditorlayout.h"
 #include "editor/view/khexeditorsettings.h"
 #include "editor/view/kseltext.h"
-#include "editor/document/khexeditortypes.h"
+#include "platform/system/kstream.h"
 #include "platform/window/kcanvas.h"
 #include "platform/window/kcustomcontrol.h"
-#include "platform/system/kstream.h"
 #include "platform/window/ktimer.h"
 
 namespace dhe {

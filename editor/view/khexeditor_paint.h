@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/view/kcontrast.h"
 #include "editor/view/khexeditor.h"
+#include "platform/window/kcontrast.h"
 
 namespace dhe {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/document/kpattern.h"
-#include "editor/document/kpiecesearch.h"
+#include "editor/document/ksearchrequest.h"
 #include "editor/view/khexeditor.h"
 #include "platform/system/kerrors.h"
 
@@ -30,16 +30,17 @@ ScanRange BackwardLimit(const TKEditSearchData& r, std::int64_t pos, std::int64_
   return {std::min(pos, size - n + 1), stop};
 }
 
-void SetPatternError(TKEditSearchData& r, std::uint8_t reason, const EKPatternError& e) {
-  r.ErrorReason = reason;
+void SetPatternError(TKEditSearchData& r, const EKPatternError& e) {
+  r.ErrorReason = eerPattern;
   r.ErrorText = e.what();
   r.ErrorPosition = e.Position();
 }
 
-// The texts of a search request, as bytes, and the pattern to find; a malformed one sets its
-// ErrorReason, and an empty one makes no pattern. A first search in a range takes the selection,
-// from..to, as the range. Plain digits are converted to bytes once and kept so in the request;
-// digits with wildcards and expressions are compiled again at each search.
+// The texts of a search request, as bytes, and the pattern to find (SearchPattern, the one
+// Find all compiles too); a text that is no search sets eerPattern, a replacement that is no
+// digits eerReplaceNotHex. A first search in a range takes the selection, from..to, as the
+// range. Plain digits are converted to bytes once and kept so in the request; digits with
+// wildcards and expressions are compiled again at each search.
 std::optional<TKPattern> ReadSearchRequest(TKEditSearchData& r, bool replace, std::int64_t from, std::int64_t to,
                                            std::int64_t size, std::string& find, std::string& repl) {
   find = r.TextToFind;
@@ -55,33 +56,21 @@ std::optional<TKPattern> ReadSearchRequest(TKEditSearchData& r, bool replace, st
     }
   }
   if (first) r.Set(esoConverted, false);
-  if (find.empty()) return std::nullopt;
-  if (r.Has(esoRegex)) {
-    try {
-      return TKPattern::Regex(find, r.Has(esoCaseSensitive));
-    } catch (const EKPatternError& e) {
-      SetPatternError(r, eerPattern, e);
-      return std::nullopt;
-    }
-  }
-  if (!r.Has(esoHexDigits)) return TKPattern::Text(find, r.Has(esoCaseSensitive) || r.Has(esoConverted));
   std::optional<TKPattern> pattern;
   try {
-    pattern = TKPattern::Hex(find);
+    pattern = SearchPattern(r);
   } catch (const EKPatternError& e) {
-    // Blanks alone are no digits and find nothing, as an empty text does.
-    if (find.find_first_not_of(" \t") != std::string::npos) {
-      SetPatternError(r, eerFindNotHex, e);
-      return std::nullopt;
-    }
+    SetPatternError(r, e);
+    return std::nullopt;
   }
+  if (r.Has(esoRegex) || !r.Has(esoHexDigits)) return pattern;
   std::string findBytes, replBytes;
   if (replace && !DigitsToBytes(repl, replBytes)) {
     r.ErrorReason = eerReplaceNotHex;
     return std::nullopt;
   }
   if (replace) repl = replBytes;
-  if (!pattern || find.find('?') != std::string::npos) return pattern;
+  if (find.find('?') != std::string::npos) return pattern;
   DigitsToBytes(find, findBytes);
   find = r.TextToFind = findBytes;
   if (replace) r.TextToReplace = replBytes;
@@ -129,6 +118,7 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
   const TKHexEditorSelection s = SelectionStartOrdered(), f = SelectionEndOrdered();
   const bool first = r.Has(esoFirstSearch);
   // The length of the shortest match: every match's of a fixed pattern, one byte of an expression.
+  // Without a pattern the request is in error, and n is not looked at.
   const std::int64_t n = pattern ? std::max<std::int64_t>(pattern->FixedLength(), 1) : 0, size = Bytes().Size();
   const bool backward = r.Has(esoBackward);
   const bool fromEnds = r.Has(esoWholeData) && first;
@@ -145,7 +135,6 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
       if (range.pos < range.stop) r.ErrorReason = eerNoMatch;
     }
   }
-  if (r.ErrorReason == eerNone && n < 1) r.ErrorReason = eerNoMatch;
   if (r.ErrorReason == eerNone) {
     const bool prompt = r.Has(esoPromptReplace) && OnReplaceText;
     const std::int64_t pos = std::clamp<std::int64_t>(range.pos, 0, std::max<std::int64_t>(size - 1, 0));
@@ -159,7 +148,7 @@ bool TKCustomHexEditor::ExecuteSearch(TKEditCommand command, TKEditSearchData* r
                   : FindAndReplace(r, *pattern, find, repl, replace, pos, range.stop);
     } catch (const EKPatternError& e) {
       // An expression too costly to match here; what was replaced before stays, and undoes.
-      SetPatternError(r, eerPattern, e);
+      SetPatternError(r, e);
       SelectionChanged(false, false);
     }
     if (found) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/view/kcontrast.h"
+#include "platform/window/kcontrast.h"
 #include "platform/window/kscreen.h"
 
 namespace dhe {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/view/kaddressformat.h"
+#include "editor/document/kaddressformat.h"
+#include "editor/document/ktextcharset.h"
 #include "editor/view/khexeditorlayout.h"
-#include "editor/view/ktextcharset.h"
 #include "platform/window/ktypes.h"
 
 namespace dhe {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "editor/document/ktextcharset.h"
 #include "editor/view/khexeditorsettings.h"
-#include "editor/view/ktextcharset.h"
 
 namespace dhe {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "editor/view/kcontrast.h"
+#include "platform/window/kcontrast.h"
 #include "platform/window/kscreen.h"
 
 namespace dhe {

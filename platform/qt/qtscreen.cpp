@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "editor/view/kcontrast.h"
 #include "platform/qt/qthighcontrast.h"
+#include "platform/window/kcontrast.h"
 
 namespace dhe {
 

@@ -16,10 +16,10 @@
 
 #include "app/FindAllPanel.h"
 #include "appfixture.h"
-#include "editor/view/kcontrast.h"
 #include "platform/qt/qtcaret.h"
 #include "platform/qt/qtcontrolhost.h"
 #include "platform/qt/qtscreen.h"
+#include "platform/window/kcontrast.h"
 #include "platform/window/kscreen.h"
 
 namespace apptest {

@@ -94,6 +94,7 @@ TEST_F(DialogTest, GoToWithAnEmptyFieldOrABadNumber) {
   }
 }
 
+// Finding, or not finding, shows no message box; only an entry that is no search does.
 TEST_F(DialogTest, FindStepsThroughMatchesAndShowsNoMessage) {
   app::TKHexEditor& editor = Open("abc ABC MZ abc");
   Find("abc", false, false, false);
@@ -112,9 +113,11 @@ TEST_F(DialogTest, FindStepsThroughMatchesAndShowsNoMessage) {
   EXPECT_EQ(editor.SelStart().Index, 8);
   EXPECT_EQ(editor.SelEnd().Index, 10);
 
-  Find("4G", true, false, false);  // not digits: nothing moves
+  Find("4G", true, false, false);  // not digits: nothing moves, and the error box says why, as Find all's does
   EXPECT_EQ(editor.SelStart().Index, 8);
   EXPECT_EQ(editor.SelEnd().Index, 10);
+  EXPECT_EQ(modal.Errors, std::vector<std::string>{"Not a hexadecimal digit at position 1: \"G\""});
+  modal.Errors.clear();
 
   Find("zzz", false, false, true);  // not there: the caret stays at the start
   EXPECT_EQ(editor.SelStart().Index, 0);

@@ -97,6 +97,32 @@ TEST_F(FindAllTest, AMalformedPatternIsToldWithItsPlaceAndNothingRuns) {
   EXPECT_NE(modal.Errors.front().find("position"), std::string::npos) << modal.Errors.front();
 }
 
+// Find and Find all read the entry the same way: one that is no search is the same error box
+// in both, never a quiet "Not found" in one and a box in the other.
+TEST_F(FindAllTest, AnEntryThatIsNoSearchIsTheSameErrorInFindAndFindAll) {
+  StartShown({MakeFile("data.bin", Sample())});
+  struct Case {
+    const char* text;
+    bool hex, regex;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"4D 5G", true, false, "Not a hexadecimal digit at position 4: \"G\""},
+      {"   ", true, false, "Nothing to find"},
+      {"(MZ", false, true, "Regular expression error at position 3: missing closing parenthesis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    modal.Errors.clear();
+    FindAllByKeys(c.text, c.hex, c.regex);
+    app::TFindDlg& dlg = *app::FindDlg();
+    Act([&] { QTest::mouseClick(dlg.Button1, Qt::LeftButton); });
+    EXPECT_EQ(modal.Errors, (std::vector<std::string>{c.error, c.error}));
+    EXPECT_EQ(Form().ActiveEditor()->SelStart().Index, 0) << "nothing was selected";
+    EXPECT_EQ(Form().ActiveEditor()->SelEnd().Index, 0);
+  }
+}
+
 // A keystroke takes out the match it wrote over; one put in before matches moves them; the rows
 // and tints of the others stay, at their new offsets.
 TEST_F(FindAllTest, AnEditKeepsTheMatchesItDidNotTouchAtTheirNewOffsets) {

@@ -168,11 +168,17 @@ TEST_F(StatusBarTest, AFailedSearchLeavesANoticeUntilTheNextAction) {
   Press(Qt::Key_Right);
   EXPECT_EQ(Form().StatusLine->Notice->text(), "");
 
-  // Hexadecimal text that holds other characters says so.
+  // Hexadecimal text that holds other characters is no search: the error box says why and
+  // where, as Find all says it, and no notice claims that nothing was found.
   find.Edit1->setText("4G");
   find.RadioButton2->setChecked(true);
+  Act([&] { QTest::mouseClick(find.Button1, Qt::LeftButton); });
+  EXPECT_EQ(modal.Errors, std::vector<std::string>{"Not a hexadecimal digit at position 1: \"G\""});
+  EXPECT_EQ(Form().StatusLine->Notice->text(), "");
+
+  find.Edit1->setText("7A 7A");
   QTest::mouseClick(find.Button1, Qt::LeftButton);
-  EXPECT_EQ(Form().StatusLine->Notice->text(), "Not hexadecimal digits");
+  EXPECT_EQ(Form().StatusLine->Notice->text(), "Not found");
   QTest::mousePress(Form().HostOfPage(Form().PC->widget(0))->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(Form().StatusLine->Notice->text(), "") << "a click is an action too";
 }

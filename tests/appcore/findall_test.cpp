@@ -78,6 +78,36 @@ TEST(FindAll, ARunGoesSliceBySliceAndTellsWhatBecameOfIt) {
   EXPECT_EQ(FindAllSummary(TFindAllRun(DocumentOf("abc"), PatternOf("z", false, false, true))), "Searching... 0%: 0 matches");
 }
 
+// The Find dialog's entry makes the pattern a single search makes: the same kinds, and for an
+// entry that is no search the same error, never a pattern that quietly finds nothing.
+TEST(FindAll, TheEntryIsReadAsASingleSearchReadsIt) {
+  const std::shared_ptr<dhe::TKHexDocument> document = DocumentOf("xxABab");
+  EXPECT_EQ(PatternOf("ab", false, false, false).FindForward(document->Bytes(), 0, 6).Pos, 2);
+  EXPECT_EQ(PatternOf("ab", false, false, true).FindForward(document->Bytes(), 0, 6).Pos, 4);
+  EXPECT_EQ(PatternOf("61 62", true, false, false).FindForward(document->Bytes(), 0, 6).Pos, 4);
+  EXPECT_EQ(PatternOf("A", true, true, false).Kind(), dhe::TKPattern::TKKind::Regex);  // over the digits option
+
+  const struct {
+    const char* text;
+    bool hex, regex;
+    const char* error;
+  } cases[] = {
+      {"4D 5G", true, false, "Not a hexadecimal digit at position 4: \"G\""},
+      {" \t", true, false, "Nothing to find"},
+      {"", false, false, "Nothing to find"},
+      {"(MZ", false, true, "Regular expression error at position 3: missing closing parenthesis"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      PatternOf(c.text, c.hex, c.regex, false);
+      ADD_FAILURE() << "no error";
+    } catch (const dhe::EKPatternError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+  }
+}
+
 // A run ends at the first error of its pattern: the error goes on once, the summary keeps why,
 // and the run asks for no more slices. A match cut at the longest length is said once.
 TEST(FindAll, ARunEndsOnceAtAnErrorAndTellsOfACutMatch) {

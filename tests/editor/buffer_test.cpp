@@ -1,16 +1,7 @@
-// Loading, saving and the insert/delete primitives of the editor's one-block buffer.
+// The control over its document: its defaults, loading as the view sees it (selection, change
+// events), and the insert/delete primitives.
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
 
-#include "platform/system/kwin32text.h"
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "support/editorfixture.h"
@@ -19,8 +10,6 @@
 
 namespace dhe::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 class TempDir {
  public:
@@ -34,11 +23,6 @@ class TempDir {
  private:
   TempDirectory folder_{"dhe-buffer-"};
 };
-
-std::string ReadFile(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(Buffer, StartsEmptyWithDefaults) {
   TestEditor e;
@@ -101,22 +85,6 @@ TEST(Buffer, LoadKeepsSelectionClampedClearsHistoryAndRaisesOneChange) {
   EXPECT_EQ(freshChanges, 1);
 }
 
-TEST(Buffer, LoadReadsFromTheStreamPositionInChunksOf32MiB) {
-  constexpr std::int64_t MiB = 1 << 20;
-  PatternStream stream(70 * MiB + 5);
-  stream.Seek(5);
-  TestEditor e;
-  e.LoadFromStream(stream);
-  EXPECT_EQ(stream.reads, (std::vector<std::int64_t>{32 * MiB, 32 * MiB, 6 * MiB}));
-  ASSERT_EQ(e.DataSize(), 70 * MiB);
-  const std::uint8_t* p = e.Data().Data;
-  for (std::int64_t i : {std::int64_t(0), 32 * MiB - 1, 32 * MiB, 70 * MiB - 1}) EXPECT_EQ(p[i], PatternByte(i + 5));
-
-  CountingSink sink;
-  e.SaveToStream(sink);
-  EXPECT_EQ(sink.writes, (std::vector<std::int64_t>{32 * MiB, 32 * MiB, 6 * MiB}));
-}
-
 TEST(Buffer, ReadFailingPartWayKeepsThePreviousBytes) {
   TestEditor e;
   Fill(e, {9, 8, 7});
@@ -128,87 +96,6 @@ TEST(Buffer, ReadFailingPartWayKeepsThePreviousBytes) {
   EXPECT_EQ(Bytes(e), (std::vector<std::uint8_t>{9, 8, 7}));
   EXPECT_EQ(e.SelEnd(), Sel(2));
   EXPECT_EQ(changes, 0);
-}
-
-TEST(Buffer, FileErrorsNameTheFileAndLeaveTheEditorAsItWas) {
-  TempDir dir;
-  struct Case {
-    std::string name;
-    std::string reason;
-  };
-  const std::string notRegular = "it is not a regular file (a pipe, a device or a socket)";
-#ifdef _WIN32
-  // The system's own words for each reason; a device is no file to edit.
-  const std::string pipeOrDevice = "NUL";
-  const std::string missingFolder = SystemErrorText(ERROR_PATH_NOT_FOUND);
-  const Case cases[] = {
-      {dir.Path() + "/missing.bin", SystemErrorText(ERROR_FILE_NOT_FOUND)},
-      {dir.Path(), SystemErrorText(ERROR_DIRECTORY)},
-      {pipeOrDevice, notRegular},
-  };
-#else
-  // A pipe without a writer would block the open for ever; devices are no files to edit.
-  const std::string pipeOrDevice = dir.Path() + "/pipe";
-  ASSERT_EQ(::mkfifo(pipeOrDevice.c_str(), 0600), 0);
-  const std::string missingFolder = "No such file or directory";
-  const Case cases[] = {
-      {dir.Path() + "/missing.bin", "No such file or directory"},
-      {dir.Path(), "Is a directory"},
-      {pipeOrDevice, notRegular},
-      {"/dev/null", notRegular},
-  };
-#endif
-  for (const Case& c : cases) {
-    TestEditor e;
-    Fill(e, {1, 2});
-    try {
-      e.LoadFromFile(c.name);
-      ADD_FAILURE() << "no error for " << c.name;
-    } catch (const EKFileError& error) {
-      EXPECT_EQ(std::string(error.what()), "Unable to open file \"" + c.name + "\": " + c.reason);
-    }
-    EXPECT_EQ(Bytes(e), (std::vector<std::uint8_t>{1, 2}));
-  }
-  // Nor are they written to: with no reader, writing to the pipe would block as well.
-  TestEditor writer;
-  Fill(writer, {1, 2});
-  try {
-    writer.SaveToFile(pipeOrDevice);
-    ADD_FAILURE() << "no error for " << pipeOrDevice;
-  } catch (const EKFileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to create file \"" + pipeOrDevice + "\": " + notRegular);
-  }
-
-  TestEditor e;
-  Fill(e, {1});
-  try {
-    e.SaveToFile(dir.Path() + "/no/such/folder/out.bin");
-    ADD_FAILURE() << "no error for a missing folder";
-  } catch (const EKFileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Unable to create file \"" + dir.Path() + "/no/such/folder/out.bin\": " + missingFolder);
-  }
-}
-
-TEST(Buffer, SaveWritesAllBytesAndLeavesModifiedAndHistoryAlone) {
-  TempDir dir;
-  const std::string name = dir.File("data.bin", std::string("\x00\xFFsome bytes\r\n", 14));
-  TestEditor e;
-  e.LoadFromFile(name);
-  e.InsertRecorded(ckDeleteByte, 0, "X");
-  ASSERT_TRUE(e.Modified());
-  const std::string out = dir.Path() + "/out.bin";
-  e.SaveToFile(out);
-  EXPECT_EQ(ReadFile(out), "X" + ReadFile(name));
-  EXPECT_TRUE(e.Modified());
-  EXPECT_TRUE(e.CommandEnabled(ecUndo));
-
-  TestEditor empty;
-  CountingSink sink;
-  empty.SaveToStream(sink);
-  EXPECT_EQ(sink.total, 0);
-  empty.SaveToFile(out);  // truncates
-  EXPECT_EQ(ReadFile(out), "");
 }
 
 TEST(Buffer, DataSetterCopiesAndAcceptsItsOwnBytes) {

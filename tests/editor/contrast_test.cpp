@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "editor/view/kcontrast.h"
+#include "platform/window/kcontrast.h"
 #include "support/viewfixture.h"
 
 namespace dhe::test {

@@ -3,7 +3,6 @@
 
 #include <random>
 
-#include "editor/document/kbytesearch.h"
 #include "platform/headless/headlesshost.h"
 #include "support/editorfixture.h"
 
@@ -72,14 +71,15 @@ TEST_F(Search, Outcomes) {
       {"hex is exact", "xabyAB", "61 62", hex, 0, eerNone, 1},
       {"one digit is a byte", "x\x0Ay", "A", hex, 0, eerNone, 1},
       {"odd digits end in a high digit", "x\xAB\xC0y", "ABC", hex, 0, eerNone, 1},
-      {"not hex", "xAB", "4G", hex, 0, eerFindNotHex, -1},
+      {"not hex", "xAB", "4G", hex, 0, eerPattern, -1},
       {"backward from the caret", "abcxxx", "abc", back, 3, eerNone, 0},
       {"backward finds a match that starts before the caret", "abcxxx", "abc", back, 2, eerNone, 0},
       {"backward from the start finds nothing", "abcxxx", "abc", back, 0, eerNoMatch, -1},
       {"whole data backward from the end", "abcxxabc", "abc", back | whole, 0, eerNone, 5},
       {"whole data forward from the start", "abcxxabc", "abc", whole, 7, eerNone, 0},
       {"longer than the data", "ab", "abc", 0, 0, eerNoMatch, -1},
-      {"empty text", "ab", "", 0, 0, eerNoMatch, -1},
+      {"empty text", "ab", "", 0, 0, eerPattern, -1},
+      {"blank hex", "ab", " \t", hex, 0, eerPattern, -1},
       {"folding leaves other bytes alone", "[\xE0", "{\xC0", 0, 0, eerNoMatch, -1},
       {"folding letters only", "a[Z", "A[z", 0, 0, eerNone, 0},
       {"exact", "aBC", "abc", exact, 0, eerNoMatch, -1},
@@ -359,8 +359,11 @@ TEST_F(Search, MalformedPatternsTellWhyAndWhere) {
       {"ab(", SearchOptionBit(esoRegex), eerPattern, "Regular expression error at position 3: missing closing parenthesis", 3},
       {"a{2,1}", SearchOptionBit(esoRegex), eerPattern,
        "Regular expression error at position 5: numbers out of order in {} quantifier", 5},
-      {"4? G1", SearchOptionBit(esoHexDigits), eerFindNotHex, "Not a hexadecimal digit at position 3: \"G\"", 3},
-      {"4G", SearchOptionBit(esoHexDigits), eerFindNotHex, "Not a hexadecimal digit at position 1: \"G\"", 1},
+      {"4? G1", SearchOptionBit(esoHexDigits), eerPattern, "Not a hexadecimal digit at position 3: \"G\"", 3},
+      {"4G", SearchOptionBit(esoHexDigits), eerPattern, "Not a hexadecimal digit at position 1: \"G\"", 1},
+      // An entry that is no search at all says so too, as Find all does, rather than finding nothing.
+      {"  ", SearchOptionBit(esoHexDigits), eerPattern, "Nothing to find", 0},
+      {"", 0, eerPattern, "Nothing to find", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.find);
@@ -379,27 +382,6 @@ TEST_F(Search, MalformedPatternsTellWhyAndWhere) {
     EXPECT_EQ(r.ErrorReason, eerNone);
     EXPECT_TRUE(r.ErrorText.empty());
     EXPECT_EQ(r.ErrorPosition, -1);
-  }
-}
-
-TEST(ByteFinder, FindsAcrossTheWideStepsAndTheirEdges) {
-  // Matches at every offset around 16-byte blocks, both ways, exact and folded.
-  for (std::int64_t size : {1, 15, 16, 17, 33, 64, 100}) {
-    for (std::int64_t at = 0; at + 3 <= size; ++at) {
-      std::vector<std::uint8_t> data(std::size_t(size), 'x');
-      data[std::size_t(at)] = 'q';
-      data[std::size_t(at + 1)] = 'r';
-      data[std::size_t(at + 2)] = 's';
-      const TKByteFinder exact("qrs", true), folded("QRS", false);
-      EXPECT_EQ(exact.Forward(data.data(), size, 0, size), at);
-      EXPECT_EQ(folded.Forward(data.data(), size, 0, size), at);
-      EXPECT_EQ(exact.Backward(data.data(), size, size, 0), at);
-      EXPECT_EQ(folded.Backward(data.data(), size, size, 0), at);
-      EXPECT_EQ(exact.Forward(data.data(), size, at + 1, size), -1);
-      EXPECT_EQ(exact.Forward(data.data(), size, 0, at), -1);  // candidates below the stop only
-      EXPECT_EQ(exact.Backward(data.data(), size, at - 1, 0), -1);
-      EXPECT_EQ(exact.Backward(data.data(), size, size, at + 1), -1);
-    }
   }
 }
 

@@ -1,5 +1,4 @@
-// The character sets of the text column: their names, the glyphs each paints, and typing
-// through them.
+// The character sets in the text column: the glyphs each paints, and typing through them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,18 +77,6 @@ B Utf8(const std::u32string& text) {
   for (char32_t ch : text)
     for (char b : EncodeUtf8(ch)) bytes.push_back(std::uint8_t(b));
   return bytes;
-}
-
-TEST(TextCharset, EverySetIsListedWithItsName) {
-  std::vector<std::string> names;
-  for (TKTextCharset set : TextCharsets()) {
-    names.emplace_back(TextCharsetName(set));
-    EXPECT_EQ(TextCharsetNamed(names.back()), set);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"Latin-1", "ASCII", "Windows-1252", "Code page 437", "EBCDIC 037",
-                                             "UTF-8"}));
-  EXPECT_EQ(TextCharsetNamed("utf-8"), std::nullopt);
-  EXPECT_EQ(TextCharsetNamed(""), std::nullopt);
 }
 
 TEST(TextCharset, SettingItRepaintsTheTextAreaAndAnUnknownSetIsLatin1) {

@@ -1,4 +1,4 @@
-#include "editor/view/ktextcharset.h"
+#include "editor/document/ktextcharset.h"
 
 #include <cstdio>
 

@@ -1,4 +1,5 @@
-// The character sets the text column can show bytes in and take typed characters through.
+// The character sets bytes can be read in and characters written through: what a view's text
+// column shows and takes, and what the value inspector decodes. A codec, no view.
 #pragma once
 
 #include <array>
@@ -12,7 +13,7 @@
 namespace dhe {
 
 enum TKTextCharset : std::uint8_t {
-  tcLatin1,       // each byte through the control's CharMapping, as it always was
+  tcLatin1,       // a view shows each byte through its CharMapping, as it always did
   tcAscii,        // 32..126 as themselves
   tcWindows1252,
   tcCodePage437,

@@ -1,4 +1,5 @@
-// How the address column writes an offset: a prefix, then the value in a fixed number of digits.
+// How an offset is written where the user reads it (a view's address column, the status line):
+// a prefix, then the value in a fixed number of digits.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "editor/view/kcontrast.h"
+#include "platform/window/kcontrast.h"
 
 #include <algorithm>
 #include <cmath>

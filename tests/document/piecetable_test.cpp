@@ -14,8 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/document/kbytesearch.h"
-#include "editor/document/kpiecesearch.h"
+#include "editor/document/kpattern.h"
 #include "editor/document/kpiecetable.h"
 #include "platform/system/kerrors.h"
 #include "support/failingallocations.h"
@@ -564,13 +563,13 @@ TEST(PieceSearch, FindsMatchesAcrossSeamsBothWays) {
       std::string pattern(std::size_t(1 + rng() % 7), ' ');
       for (char& c : pattern) c = "abAB"[rng() % 4];
       const bool exact = rng() % 2;
-      const dhe::TKByteFinder finder(pattern, exact);
+      const dhe::TKPattern finder = dhe::TKPattern::Text(pattern, exact);
       const std::int64_t size = std::int64_t(text.size());
       const std::int64_t a = std::int64_t(rng() % std::uint32_t(size)), b = std::int64_t(rng() % std::uint32_t(size));
-      ASSERT_EQ(dhe::FindForward(t, finder, std::min(a, b), std::max(a, b)),
+      ASSERT_EQ(finder.FindForward(t, std::min(a, b), std::max(a, b)).Pos,
                 NaiveForward(text, pattern, std::min(a, b), std::max(a, b), exact))
           << "round " << round << " pattern " << pattern;
-      ASSERT_EQ(dhe::FindBackward(t, finder, std::max(a, b), std::min(a, b)),
+      ASSERT_EQ(finder.FindBackward(t, std::max(a, b), std::min(a, b)).Pos,
                 NaiveBackward(text, pattern, std::max(a, b), std::min(a, b), exact))
           << "round " << round << " pattern " << pattern;
     }
@@ -581,13 +580,13 @@ TEST(PieceSearch, ProgressCanStopAScan) {
   const std::string text(std::size_t(40) << 20, 'z');
   TKPieceTable t;
   t.Assign(dhe::TKOwnedStore::Copy(Bytes(text), std::int64_t(text.size())));
-  const dhe::TKByteFinder finder("zy", true);
+  const dhe::TKPattern finder = dhe::TKPattern::Text("zy", true);
   std::int64_t told = 0;
-  EXPECT_EQ(dhe::FindForward(t, finder, 0, t.Size(), [&](std::int64_t scanned) { return (told = scanned) < (20 << 20); }),
+  EXPECT_EQ(finder.FindForward(t, 0, t.Size(), [&](std::int64_t scanned) { return (told = scanned) < (20 << 20); }).Pos,
             dhe::kScanCancelled);
   EXPECT_GE(told, 20 << 20);
   EXPECT_LT(told, t.Size());
-  EXPECT_EQ(dhe::FindBackward(t, finder, t.Size(), 0, [](std::int64_t) { return true; }), -1);
+  EXPECT_EQ(finder.FindBackward(t, t.Size(), 0, [](std::int64_t) { return true; }).Pos, -1);
 }
 
 }  // namespace

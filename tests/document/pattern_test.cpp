@@ -1,6 +1,6 @@
 // Patterns (text, hexadecimal digits with wildcards, regular expressions) searched over pieces
-// cut at random, against plain matchers over one flat copy of the bytes; find all, its list and
-// its slices; and the messages of malformed patterns.
+// cut at random, against plain matchers over one flat copy of the bytes; the byte finder's wide
+// steps; find all, its list and its slices; and the messages of malformed patterns.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/document/kbytesearch.h"
 #include "editor/document/kfindall.h"
 #include "editor/document/kpattern.h"
 
@@ -206,6 +207,27 @@ std::vector<Case> Cases() {
       {"word boundaries folded", regex("\\bAB?\\B", false), pcre("\\bAB?\\B", false), words},
       {"high bytes", regex("[\\x80-\\xFF]{2}"), pcre("[\\x80-\\xFF]{2}"), bytes},
   };
+}
+
+TEST(ByteFinder, FindsAcrossTheWideStepsAndTheirEdges) {
+  // Matches at every offset around 16-byte blocks, both ways, exact and folded.
+  for (std::int64_t size : {1, 15, 16, 17, 33, 64, 100}) {
+    for (std::int64_t at = 0; at + 3 <= size; ++at) {
+      std::vector<std::uint8_t> data(std::size_t(size), 'x');
+      data[std::size_t(at)] = 'q';
+      data[std::size_t(at + 1)] = 'r';
+      data[std::size_t(at + 2)] = 's';
+      const dhe::TKByteFinder exact("qrs", true), folded("QRS", false);
+      EXPECT_EQ(exact.Forward(data.data(), size, 0, size), at);
+      EXPECT_EQ(folded.Forward(data.data(), size, 0, size), at);
+      EXPECT_EQ(exact.Backward(data.data(), size, size, 0), at);
+      EXPECT_EQ(folded.Backward(data.data(), size, size, 0), at);
+      EXPECT_EQ(exact.Forward(data.data(), size, at + 1, size), -1);
+      EXPECT_EQ(exact.Forward(data.data(), size, 0, at), -1);  // candidates below the stop only
+      EXPECT_EQ(exact.Backward(data.data(), size, at - 1, 0), -1);
+      EXPECT_EQ(exact.Backward(data.data(), size, size, at + 1), -1);
+    }
+  }
 }
 
 TEST(Pattern, AgreesWithAPlainMatcherOverRandomPieces) {

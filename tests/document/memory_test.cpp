@@ -1,5 +1,5 @@
 // A file larger than the memory the process may have: the load fails with "Out of memory" and
-// the editor keeps what it held. Staged with an address-space limit in a child process.
+// the document keeps what it held. Staged with an address-space limit in a child process.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/view/khexeditor.h"
+#include "editor/document/khexdocument.h"
 #include "platform/system/kerrors.h"
 #include "support/sparsefile.h"
 
@@ -29,7 +29,7 @@ constexpr bool kSanitized = false;
 
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
 
-TEST(Memory, AFileTooLargeForMemoryLeavesTheEditorAsItWas) {
+TEST(Memory, AFileTooLargeForMemoryLeavesTheDocumentAsItWas) {
   if (kSanitized) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
   const test::SparseFile file(2 * GiB);  // holes only: no disk used
   ASSERT_TRUE(file.Ok());
@@ -40,18 +40,18 @@ TEST(Memory, AFileTooLargeForMemoryLeavesTheEditorAsItWas) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t(GiB);
     ::setrlimit(RLIMIT_AS, &limit);
-    TKHexEditor editor;
+    TKHexDocument document;
     std::string before = "kept";
-    editor.SetData({reinterpret_cast<std::uint8_t*>(before.data()), 4});
+    document.SetData({reinterpret_cast<std::uint8_t*>(before.data()), 4});
     int code = 1;
     try {
-      editor.LoadFromFile(file.Name());
+      document.LoadFromFile(file.Name());
     } catch (const EKOutOfMemory& e) {
       code = std::string(e.what()) == "Out of memory" ? 0 : 2;
     } catch (...) {
       code = 3;
     }
-    if (code == 0 && editor.ReadBytes(0, editor.DataSize()) != before) code = 4;
+    if (code == 0 && document.ReadString(0, document.Size()) != before) code = 4;
     ::_exit(code);
   }
   int status = 0;

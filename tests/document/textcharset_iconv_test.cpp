@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/view/ktextcharset.h"
+#include "editor/document/ktextcharset.h"
 
 namespace dhe::test {
 namespace {
