@@ -63,7 +63,7 @@ void TFindAllRun::Cancel() {
   if (state_ == TState::Running) state_ = TState::Cancelled;
 }
 
-void TFindAllRun::DocumentChanged(const dhe::TKByteChange&, const dhe::TKHexDocumentListener*, bool) {
+void TFindAllRun::DocumentChanged(const dhe::TKByteChange&, bool) {
   state_ = TState::Stale;
 }
 

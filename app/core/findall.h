@@ -51,8 +51,7 @@ class TFindAllRun final : private dhe::TKHexDocumentListener {
   std::int64_t Total() const { return total_; }
 
  private:
-  void DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener* origin,
-                       bool replaced) override;
+  void DocumentChanged(const dhe::TKByteChange& change, bool replaced) override;
 
   std::shared_ptr<dhe::TKHexDocument> document_;
   dhe::TKPattern pattern_;
