@@ -266,7 +266,7 @@ void TMarksPanel::RefreshSoon() {
   if (isVisible()) refresh_->start();
 }
 
-void TMarksPanel::DocumentChanged(const dhe::TKByteChange&, const dhe::TKHexDocumentListener*, bool) {
+void TMarksPanel::DocumentChanged(const dhe::TKByteChange&, bool) {
   RefreshSoon();
 }
 

@@ -74,8 +74,7 @@ class TMarksPanel : public QFrame, private dhe::TKHexDocumentListener {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener* origin,
-                       bool replaced) override;
+  void DocumentChanged(const dhe::TKByteChange& change, bool replaced) override;
   void MarksChanged() override;
   void RefreshSoon();
 

@@ -55,8 +55,7 @@ dhe::TKHexDocument& Edited() {
     d.LoadFromFile(File());
     for (int i = 0; i < kEdits; ++i) {
       const std::int64_t at = EditedAt(i);
-      if (!d.ChangeBytes(dhe::TKHexDocument::TKByteOp::Overwrite, dhe::ckDeleteByte, at, &kEdited, 1,
-                         {{at, 0}, {at + 1, 0}, dhe::eaDigits}))
+      if (!d.ChangeBytes(dhe::TKHexDocument::TKByteOp::Overwrite, dhe::ckDeleteByte, at, &kEdited, 1))
         std::abort();
     }
   }

@@ -79,7 +79,7 @@ void Edit(dhe::TKHexDocument& d, int i) {
   const bool insert = i % 2 == 0;
   d.ChangeBytes(insert ? dhe::TKHexDocument::TKByteOp::Insert : dhe::TKHexDocument::TKByteOp::Erase,
                 insert ? dhe::ckDeleteBytes : dhe::ckInsertBytes, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                count, {{at, 0}, {at, 0}, dhe::eaDigits});
+                count);
 }
 
 void EditsIn(benchmark::State& state, bool marked) {

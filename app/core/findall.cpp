@@ -68,7 +68,7 @@ void TFindAllRun::Cancel() {
   if (state_ == TState::Running) state_ = TState::Cancelled;
 }
 
-void TFindAllRun::DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener*, bool replaced) {
+void TFindAllRun::DocumentChanged(const dhe::TKByteChange& change, bool replaced) {
   state_ = TState::Stale;
   if (replaced)
     matches_.Clear();

@@ -58,8 +58,7 @@ class TFindAllRun final : private dhe::TKHexDocumentListener, private dhe::TKDec
   std::int64_t Total() const { return total_; }
 
  private:
-  void DocumentChanged(const dhe::TKByteChange& change, const dhe::TKHexDocumentListener* origin,
-                       bool replaced) override;
+  void DocumentChanged(const dhe::TKByteChange& change, bool replaced) override;
   void TintsIn(std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) const override;
 
   std::shared_ptr<dhe::TKHexDocument> document_;

@@ -65,9 +65,10 @@ void TKHexDocument::TellListeners(Tell&& tell) {
   if (--telling_ == 0) std::erase(listeners_, nullptr);
 }
 
-void TKHexDocument::Changed(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) {
+void TKHexDocument::Changed(const TKByteChange& change, bool replaced) {
   joined_.Reset();
-  TellListeners([&](TKHexDocumentListener& listener) { listener.DocumentChanged(change, origin, replaced); });
+  TellListeners([&](TKHexDocumentListener& listener) { listener.DocumentChanged(change, replaced); });
+  TellListeners([](TKHexDocumentListener& listener) { listener.DocumentChangeDone(); });
 }
 
 void TKHexDocument::TellMarksChanged() {
@@ -88,45 +89,45 @@ void TKHexDocument::DecorationsChanged() {
   TellListeners([](TKHexDocumentListener& listener) { listener.DecorationsChanged(); });
 }
 
-void TKHexDocument::Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin) {
+void TKHexDocument::Replaced(std::int64_t oldSize) {
   history_.Clear();
   marks_.Clear();
-  Changed({0, oldSize, bytes_.Size()}, origin, true);
+  Changed({0, oldSize, bytes_.Size()}, true);
 }
 
 // ---- Replacing the bytes whole ----
 
-void TKHexDocument::SetData(TKDataBlock block, const TKHexDocumentListener* origin) {
+void TKHexDocument::SetData(TKDataBlock block) {
   if (block.Data && block.Data == Data().Data && block.Size == Size()) return;
   // Copy before clearing: the given bytes may lie inside the current ones.
   std::shared_ptr<const TKByteStore> copy;
   if (block.Data) copy = TKOwnedStore::Copy(block.Data, std::max<std::int64_t>(block.Size, 0));
-  Clear(origin);
+  Clear();
   if (!copy) return;
   bytes_.Assign(std::move(copy));
-  Replaced(0, origin);
+  Replaced(0);
 }
 
-void TKHexDocument::AssignBytes(const TKHexDocument& source, const TKHexDocumentListener* origin) {
+void TKHexDocument::AssignBytes(const TKHexDocument& source) {
   if (&source == this) return;
   if (source.Empty()) {
-    Clear(origin);
+    Clear();
     return;
   }
   // The pieces are shared: their bytes never change.
   const std::int64_t oldSize = Size();
   bytes_ = source.bytes_;
-  Replaced(oldSize, origin);
+  Replaced(oldSize);
 }
 
-void TKHexDocument::Clear(const TKHexDocumentListener* origin) {
+void TKHexDocument::Clear() {
   if (Empty()) return;
   const std::int64_t oldSize = Size();
   bytes_.Reset();
-  Replaced(oldSize, origin);
+  Replaced(oldSize);
 }
 
-void TKHexDocument::InsertData(std::int64_t at, TKDataBlock block, const TKHexDocumentListener* origin) {
+void TKHexDocument::InsertData(std::int64_t at, TKDataBlock block) {
   if (block.Size <= 0 || !block.Data) return;
   if (at < 0) at = bytes_.Size();
   if (at > bytes_.Size()) return;
@@ -140,14 +141,13 @@ void TKHexDocument::InsertData(std::int64_t at, TKDataBlock block, const TKHexDo
   history_.Clear();
   if (wasModified) modified_ = true;
   bytes_.Trim();
-  Changed({at, 0, block.Size}, origin);
+  Changed({at, 0, block.Size});
 }
 
 // ---- Recorded changes ----
 
 bool TKHexDocument::ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
-                                std::int64_t count, const TKHexEditorSelectionState& before,
-                                const TKHexDocumentListener* origin) {
+                                std::int64_t count) {
   const std::int64_t size = bytes_.Size();
   // A request that does not fit the data changes nothing rather than damaging memory.
   if (count <= 0 || at < 0) return false;
@@ -173,21 +173,18 @@ bool TKHexDocument::ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::in
     case TKByteOp::Erase: bytes_.Erase(at, count); break;
     case TKByteOp::Overwrite: bytes_.Replace(at, count, written); break;
   }
-  history_.AddChange(kind, std::move(recorded), op != TKByteOp::Overwrite, at, before);
+  history_.AddChange(kind, std::move(recorded), op != TKByteOp::Overwrite, at);
   if (journal) history_.Item(history_.Position() - 1).MarkJournal = std::move(journal);
   if (op == TKByteOp::Insert) marks_.Inserted(at, count);
   bytes_.Trim();
-  Changed({at, op == TKByteOp::Insert ? 0 : count, op == TKByteOp::Erase ? 0 : count}, origin);
+  Changed({at, op == TKByteOp::Insert ? 0 : count, op == TKByteOp::Erase ? 0 : count});
   return true;
 }
 
-void TKHexDocument::AddCaretRecord(const TKHexEditorSelectionState& state, bool inserted) {
-  history_.AddChange(ckCaretPos, {}, inserted, -1, state);
-}
+bool TKHexDocument::AddCaretRecord(bool inserted) { return history_.AddChange(ckCaretPos, {}, inserted, -1); }
 
 std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matches, std::int64_t matchLength,
-                                           const std::string& replacement, TKHexEditorArea area,
-                                           const TKHexDocumentListener* origin) {
+                                           const std::string& replacement) {
   if (matches.empty()) return 0;
   ServiceFileChangeNotices();
   const std::int64_t n = matchLength, len = std::int64_t(replacement.size()), size = bytes_.Size();
@@ -234,7 +231,7 @@ std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matc
     }
   }
 
-  // Then the new bytes, and the records, each with the selection it would have been made with.
+  // Then the new bytes, and the records.
   bytes_.Restore(std::move(replaced));
   std::int64_t delta = 0;
   std::int32_t recorded = 0;
@@ -242,25 +239,24 @@ std::int32_t TKHexDocument::ReplaceMatches(const std::vector<std::int64_t>& matc
     // Past stopping: told only so that the event loop comes round.
     (void)tell(i + 1);
     const std::int64_t p = matches[i] + delta;
-    const TKHexEditorSelection start{p, 0};
     if (len > 0) {
       TKChangeGroup group(history_, ckInsertBytes);
-      history_.AddChange(ckInsertBytes, matched[i], true, p, {start, {p + n, 0}, area});
+      history_.AddChange(ckInsertBytes, matched[i], true, p);
       if (marks) history_.Item(history_.Position() - 1).MarkJournal = std::move(journals[i]);
-      history_.AddChange(ckDeleteBytes, replBytes, true, p, {start, start, area});
+      history_.AddChange(ckDeleteBytes, replBytes, true, p);
       recorded += 2;
     } else {
-      history_.AddChange(ckInsertBytes, matched[i], true, p, {start, {p + n, 0}, area});
+      history_.AddChange(ckInsertBytes, matched[i], true, p);
       if (marks) history_.Item(history_.Position() - 1).MarkJournal = std::move(journals[i]);
       ++recorded;
     }
-    history_.AddChange(ckCaretPos, {}, true, -1, {start, {p + len, 0}, area});
+    history_.AddChange(ckCaretPos, {}, true, -1);
     delta += len - n;
   }
   if (marks) marks_ = std::move(*marks);
   bytes_.Trim();
   const std::int64_t removed = matches.back() + n - matches.front();
-  Changed({matches.front(), removed, removed + delta}, origin);
+  Changed({matches.front(), removed, removed + delta});
   return recorded;
 }
 
@@ -276,33 +272,26 @@ void TKHexDocument::SetModified(bool value, bool keepHistory) {
 
 // ---- Undo and redo ----
 
-void TKHexDocument::Undo(bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin) {
-  Replay(true, groupUndo, target, origin);
-}
+void TKHexDocument::Undo(bool groupUndo) { Replay(true, groupUndo); }
 
-void TKHexDocument::Redo(bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin) {
-  Replay(false, groupUndo, target, origin);
-}
+void TKHexDocument::Redo(bool groupUndo) { Replay(false, groupUndo); }
 
-void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin) {
-  if (undo ? !history_.CanUndo() : !history_.CanRedo()) return;
-  ServiceFileChangeNotices();
+void TKHexDocument::Replay(bool undo, bool groupUndo) {
   const std::int32_t startPosition = history_.Position();
+  const std::int32_t endPosition = history_.StepEnd(undo, groupUndo);
+  if (endPosition == startPosition) return;
+  ServiceFileChangeNotices();
   const std::int64_t oldSize = bytes_.Size();
   // The pieces as they were, to put back when the step cannot finish.
   TKPieceTable::Snapshot before = bytes_.Save();
   // What the step leaves alone: the bytes before head and the last tail bytes.
   constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
   std::int64_t head = kAll, tail = kAll;
-  const TKHexEditorChangeItem* first = nullptr;
-  const TKHexEditorChangeItem* previous = nullptr;
   // The records that put bytes in or took them out, for the marks to follow once all succeeded.
   std::vector<TKReplayedRecord> moved;
   try {
-    while (undo ? history_.CanUndo() : history_.CanRedo()) {
+    while (history_.Position() != endPosition) {
       TKHexEditorChangeItem& item = history_.Item(undo ? history_.Position() - 1 : history_.Position());
-      if (previous && !TKHexHistory::SameStep(*previous, item, *first, groupUndo)) break;
-      if (!first) first = &item;
       const std::int64_t size = bytes_.Size();
       if (item.ChangesBytes()) {
         const TKByteChange range = undo ? item.RevertRange(size) : item.ApplyRange(size);
@@ -311,16 +300,12 @@ void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, co
         if (item.Inserted) moved.push_back({&item, range});
       }
       if (undo) {
-        const TKHexEditorSelectionState state = target.ReplayState();
         item.Revert(bytes_);
-        item.After = state;
         history_.StepBack();
       } else {
         item.Apply(bytes_);
         history_.StepOn();
       }
-      previous = &item;
-      target.RecordReplayed(item, undo);
     }
     FollowReplay(moved);
   } catch (...) {
@@ -335,8 +320,7 @@ void TKHexDocument::Replay(bool undo, bool groupUndo, TKReplayTarget& target, co
   joined_.Reset();
   if (head == kAll) return;  // caret records only
   const std::int64_t newSize = bytes_.Size();
-  Changed({head, std::max<std::int64_t>(oldSize - head - tail, 0), std::max<std::int64_t>(newSize - head - tail, 0)},
-          origin);
+  Changed({head, std::max<std::int64_t>(oldSize - head - tail, 0), std::max<std::int64_t>(newSize - head - tail, 0)});
 }
 
 // ---- Marks ----

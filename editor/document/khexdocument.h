@@ -1,6 +1,6 @@
 // A document: the bytes of one file or buffer, the history of their changes, the save point and
 // the file the bytes are bound to. It knows nothing of views; those that show it listen to it
-// and are told which bytes changed.
+// and are told which bytes changed, whoever changed them.
 #pragma once
 
 #include <cstdint>
@@ -22,25 +22,19 @@ namespace dhe {
 class TKHexDocumentListener {
  public:
   virtual ~TKHexDocumentListener() = default;
-  // The bytes changed as change says. origin is the listener whose command made the change (it
-  // follows the change itself), or null. replaced: the bytes were replaced whole and the history
-  // went with them.
-  virtual void DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) = 0;
+  // The bytes changed as change says: once per recorded change, once per step of undo or redo (the
+  // span its records covered), once per replacing of every match. replaced: the bytes were
+  // replaced whole and the history went with them.
+  virtual void DocumentChanged(const TKByteChange& change, bool replaced) = 0;
+  // Every listener has followed the change just told: the time for a listener to tell others of
+  // it, who may look at any listener.
+  virtual void DocumentChangeDone() {}
   // A mark was added, changed or removed, or the marks were set anew, through the document's
   // mark methods. Marks that moved with the bytes come with DocumentChanged (Marks().Version()
   // tells whether they did).
   virtual void MarksChanged() {}
   // A decoration provider came, went, or has new tints or hints to show.
   virtual void DecorationsChanged() {}
-};
-
-// The view that undoes or redoes a step: it gives its selection before each record, which the
-// record keeps, and takes the record's selection after it.
-class TKReplayTarget {
- public:
-  virtual ~TKReplayTarget() = default;
-  virtual TKHexEditorSelectionState ReplayState() const = 0;
-  virtual void RecordReplayed(const TKHexEditorChangeItem& item, bool undo) = 0;
 };
 
 class TKHexDocument {
@@ -65,40 +59,43 @@ class TKHexDocument {
   void PrepareInsert(std::int64_t count) { bytes_.PrepareInsert(count); }
 
   // ---- Replacing the bytes whole (no history afterwards) ----
-  void LoadFromFile(const std::string& fileName, const TKHexDocumentListener* origin = nullptr);
-  void LoadFromStream(TKStream& stream, const TKHexDocumentListener* origin = nullptr);
+  void LoadFromFile(const std::string& fileName);
+  void LoadFromStream(TKStream& stream);
   // A copy of the given bytes, or none.
-  void SetData(TKDataBlock block, const TKHexDocumentListener* origin = nullptr);
+  void SetData(TKDataBlock block);
   // The bytes of another document, sharing its pieces.
-  void AssignBytes(const TKHexDocument& source, const TKHexDocumentListener* origin = nullptr);
-  void Clear(const TKHexDocumentListener* origin = nullptr);
+  void AssignBytes(const TKHexDocument& source);
+  void Clear();
   // Puts bytes in at a position (at the end when it is negative) with no record. The history no
   // longer fits the bytes afterwards, so it goes; modified bytes stay modified.
-  void InsertData(std::int64_t at, TKDataBlock block, const TKHexDocumentListener* origin = nullptr);
+  void InsertData(std::int64_t at, TKDataBlock block);
 
   // ---- Recorded changes ----
   enum class TKByteOp : std::uint8_t { Insert, Erase, Overwrite };
   // The one path every recorded change of bytes takes: the bytes change, then the history records
-  // what happened with the given kind (what undoing it does), the position and the selection from
-  // before. All or nothing; false (nothing changes) when the range does not fit the data.
+  // what happened with the given kind (what undoing it does) and the position. All or nothing;
+  // false (nothing changes) when the range does not fit the data.
   bool ChangeBytes(TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
-                   std::int64_t count, const TKHexEditorSelectionState& before,
-                   const TKHexDocumentListener* origin = nullptr);
+                   std::int64_t count);
   // Replaces each match (ascending, not overlapping, each matchLength long) with the same bytes,
-  // in one pass, leaving the records that replacing them one by one would leave. All or nothing.
-  // Returns how many records changed bytes, or -1 when OnProgress said stop before anything
-  // changed (it is told every few thousand matches).
-  std::int32_t ReplaceMatches(const std::vector<std::int64_t>& matches, std::int64_t matchLength, const std::string& replacement,
-                      TKHexEditorArea area, const TKHexDocumentListener* origin = nullptr);
-  // A caret record: the selection to come back to.
-  void AddCaretRecord(const TKHexEditorSelectionState& state, bool inserted);
+  // in one pass, leaving the records that replacing them one by one would leave: for each match
+  // the erasure and the insertion in one group (the erasure alone when the replacement is
+  // empty), then a caret record. All or nothing. Returns how many records changed bytes, or -1
+  // when OnProgress said stop before anything changed (it is told every few thousand matches).
+  std::int32_t ReplaceMatches(const std::vector<std::int64_t>& matches, std::int64_t matchLength,
+                              const std::string& replacement);
+  // A caret record: a step that changes no bytes, where a view comes back to its caret. One right
+  // after another caret record adds nothing unless inserted (see TKHexHistory::AddChange); false
+  // then.
+  bool AddCaretRecord(bool inserted);
 
   // ---- History ----
   TKHexHistory& History() { return history_; }
   const TKHexHistory& History() const { return history_; }
-  // One step back or on: the records of one step applied without recording, all or nothing.
-  void Undo(bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin = nullptr);
-  void Redo(bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin = nullptr);
+  // One step back or on (TKHexHistory::StepEnd): the records of one step applied without
+  // recording, all or nothing, and told as one change.
+  void Undo(bool groupUndo);
+  void Redo(bool groupUndo);
   // Changed since the save point (or marked so); positions below the save point do not count.
   bool Modified() const { return modified_ || history_.Modified(); }
   // Writing false marks the save point, and keeps the history only when asked to.
@@ -160,8 +157,8 @@ class TKHexDocument {
   static constexpr std::size_t kMatchesBetweenProgress = 4096;
   // Raises EKError when any of the bytes were given up to another program's change of their file.
   void RefuseLostBytes() const;
-  void Replaced(std::int64_t oldSize, const TKHexDocumentListener* origin);
-  void Changed(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced = false);
+  void Replaced(std::int64_t oldSize);
+  void Changed(const TKByteChange& change, bool replaced = false);
   template <class Tell>
   void TellListeners(Tell&& tell);
   void TellMarksChanged();
@@ -177,7 +174,7 @@ class TKHexDocument {
   // Calls edit(journal) for every journal the history keeps.
   template <class Edit>
   void EditJournals(Edit&& edit);
-  void Replay(bool undo, bool groupUndo, TKReplayTarget& target, const TKHexDocumentListener* origin);
+  void Replay(bool undo, bool groupUndo);
 
   TKPieceTable bytes_;
   TKHexHistory history_;

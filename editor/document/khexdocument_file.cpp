@@ -31,22 +31,22 @@ void ReadLastByte(const std::uint8_t* bytes, std::int64_t count) {
 
 void TKHexDocument::ServiceFileChangeNotices() const { dhe::ServiceFileChangeNotices(); }
 
-void TKHexDocument::LoadFromFile(const std::string& fileName, const TKHexDocumentListener* origin) {
+void TKHexDocument::LoadFromFile(const std::string& fileName) {
   std::unique_ptr<TKFileMapping> mapping;
   {
     TKFileStream stream(fileName, TKFileMode::OpenRead);  // nothing changes when this fails
     if (stream.Size() >= kMapFilesFrom) mapping = TKFileMapping::Open(fileName);
     if (!mapping) {
-      LoadFromStream(stream, origin);
+      LoadFromStream(stream);
       return;
     }
   }
   const std::int64_t oldSize = Size();
   bytes_.Assign(std::make_shared<TKMappedStore>(std::move(mapping)));
-  Replaced(oldSize, origin);
+  Replaced(oldSize);
 }
 
-void TKHexDocument::LoadFromStream(TKStream& stream, const TKHexDocumentListener* origin) {
+void TKHexDocument::LoadFromStream(TKStream& stream) {
   const std::int64_t count = stream.Size() - stream.Position();
   if (count < 1) return;
   // The bytes go into a block of their own first, so a read that fails part-way leaves no
@@ -61,7 +61,7 @@ void TKHexDocument::LoadFromStream(TKStream& stream, const TKHexDocumentListener
   std::shared_ptr<const TKByteStore> store = std::make_shared<TKOwnedStore>(std::move(block));
   const std::int64_t oldSize = Size();
   bytes_.Assign(std::move(store));
-  Replaced(oldSize, origin);
+  Replaced(oldSize);
 }
 
 void TKHexDocument::DetachFromFile(const std::string& fileName) const {

@@ -1,4 +1,5 @@
-// Value types of the hex editor: positions in the data, areas, changes, blocks.
+// Value types shared by the document and those that show it: positions in the data, changes,
+// blocks.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +11,6 @@ struct TKHexEditorSelection {
   std::int64_t Index = 0;
   std::int32_t Digit = 0;
   friend bool operator==(const TKHexEditorSelection&, const TKHexEditorSelection&) = default;
-};
-
-enum TKHexEditorArea : std::uint8_t { eaNone, eaAddress, eaDigits, eaText };
-
-// A view's selection and edit area, as the history keeps it with each record.
-struct TKHexEditorSelectionState {
-  TKHexEditorSelection SelStart;
-  TKHexEditorSelection SelEnd;
-  TKHexEditorArea EditArea = eaNone;
-  friend bool operator==(const TKHexEditorSelectionState&, const TKHexEditorSelectionState&) = default;
 };
 
 // A change of a document's bytes: at Offset, Removed bytes went and Inserted bytes came.

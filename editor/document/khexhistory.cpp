@@ -115,10 +115,9 @@ std::unique_ptr<TKHexEditorChangeItem> TKHexHistory::NewItem() {
   return item;
 }
 
-void TKHexHistory::AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted, std::int64_t position,
-                             const TKHexEditorSelectionState& before) {
-  // A run of caret moves keeps only the first record: the selection from before the run.
-  if (kind == ckCaretPos && !inserted && position_ > 0 && Item(position_ - 1).Kind == ckCaretPos) return;
+bool TKHexHistory::AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted, std::int64_t position) {
+  // A run of caret moves keeps only the first record: undo goes back to where the run began.
+  if (kind == ckCaretPos && !inserted && position_ > 0 && Item(position_ - 1).Kind == ckCaretPos) return false;
   // What may fail comes first: the new record and room for it.
   std::unique_ptr<TKHexEditorChangeItem> item = NewItem();
   items_.reserve(items_.size() + 1);
@@ -145,13 +144,13 @@ void TKHexHistory::AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, boo
     item->GroupKind = kind;
   }
   item->Kind = kind;
-  item->Before = before;
-  item->After = before;
+  item->Serial = nextSerial_++;
   item->Data = std::move(data);
   item->Inserted = inserted;
   item->Position = position;
   items_.push_back(std::move(item));
   ++position_;
+  return true;
 }
 
 void TKHexHistory::BeginGroup(TKHexEditorChangeKind kind) {
@@ -186,6 +185,26 @@ bool TKHexHistory::SameStep(const TKHexEditorChangeItem& item, const TKHexEditor
   if (item.Group != 0 && next.Group == item.Group) return true;
   // Each value written whole is a step of its own, even after another at the same place.
   return groupUndo && next.GroupKind == first.GroupKind && first.GroupKind != ckWriteValue;
+}
+
+std::int32_t TKHexHistory::StepEnd(bool undo, bool groupUndo) const {
+  const std::int32_t step = undo ? -1 : 1;
+  // The record the step would replay next from a position, or none.
+  const auto next = [this, undo](std::int32_t at) -> const TKHexEditorChangeItem* {
+    if (undo ? at <= 0 : at >= Count()) return nullptr;
+    return &Item(undo ? at - 1 : at);
+  };
+  std::int32_t at = position_;
+  const TKHexEditorChangeItem* first = next(at);
+  if (!first) return at;
+  const TKHexEditorChangeItem* previous = first;
+  at += step;
+  while (const TKHexEditorChangeItem* item = next(at)) {
+    if (!SameStep(*previous, *item, *first, groupUndo)) break;
+    previous = item;
+    at += step;
+  }
+  return at;
 }
 
 bool TKHexHistory::StepBack() {

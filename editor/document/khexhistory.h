@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,8 @@
 namespace dhe {
 
 // What undoing a record does: 1 to 3 delete bytes (the record put them in), 4 to 6 put bytes
-// back (the record took them out); a caret record only moves the selection.
+// back (the record took them out). A caret record changes no bytes: it is a step of its own, for
+// the views to come back to where a caret was.
 enum TKHexEditorChangeKind : std::uint8_t {
   ckCaretPos = 0,
   ckDeleteByte = 1,
@@ -53,7 +53,7 @@ class TKChangeBytes {
   std::shared_ptr<const TKPieceList> list_;
 };
 
-// One change, able to undo and redo itself on the bytes, with the selection to show after each.
+// One change, able to undo and redo itself on the bytes.
 struct TKHexEditorChangeItem {
   TKChangeBytes Data;  // what undoing puts back or takes out; see the change kinds
   // What redoing puts back, kept when the record is undone: the bytes undo took out or wrote over.
@@ -62,8 +62,9 @@ struct TKHexEditorChangeItem {
   TKHexEditorChangeKind GroupKind = ckCaretPos;
   bool Inserted = false;  // false: the record wrote over bytes, and undo writes the old ones back
   TKHexEditorChangeKind Kind = ckCaretPos;
-  TKHexEditorSelectionState Before;  // the selection when recorded, which undo comes back to
-  TKHexEditorSelectionState After;   // the selection when last undone, which redo comes back to
+  // The record's number, never given twice in the history's life, growing with every record: what
+  // a view keeps of a record (the selection to come back to) is kept under it.
+  std::uint64_t Serial = 0;
   // Where applying the record works, whatever the selection: -1 for a caret record.
   std::int64_t Position = -1;
   // The marks the change last cut into or took away, as they were before: while the record is
@@ -88,11 +89,11 @@ class TKHexHistory {
   TKHexHistory(const TKHexHistory&) = delete;
   TKHexHistory& operator=(const TKHexHistory&) = delete;
 
-  // Records a change made at position with the selection from before it; the records after the
-  // present position (those waiting for redo) go. After Reserve(n) the next n calls allocate
-  // nothing and cannot fail; otherwise a failure leaves the history as it was.
-  void AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted, std::int64_t position,
-                 const TKHexEditorSelectionState& before);
+  // Records a change made at position; the records after the present position (those waiting for
+  // redo) go. A caret record right after another one (not inserted) adds nothing: false. After
+  // Reserve(n) the next n calls allocate nothing and cannot fail; otherwise a failure leaves the
+  // history as it was.
+  bool AddChange(TKHexEditorChangeKind kind, TKChangeBytes data, bool inserted, std::int64_t position);
   void Reserve(std::int32_t count);
   void BeginGroup(TKHexEditorChangeKind kind);
   void EndGroup();
@@ -104,6 +105,9 @@ class TKHexHistory {
   // Whether one step of undo or redo goes on from item to next; first began the step.
   static bool SameStep(const TKHexEditorChangeItem& item, const TKHexEditorChangeItem& next,
                        const TKHexEditorChangeItem& first, bool groupUndo);
+  // The position one step of undo (back) or of redo (on) leads to: the records between it and the
+  // present position are that step. The present position when there is nothing to undo or redo.
+  std::int32_t StepEnd(bool undo, bool groupUndo) const;
   // Moves the position one record back (the record is now undone) or on; false when there is
   // none. Nothing is applied: the document applies the record around the move.
   bool StepBack();
@@ -155,6 +159,8 @@ class TKHexHistory {
   std::int32_t position_ = 0;
   std::int32_t savePosition_ = 0;
   std::int32_t limit_ = 1000;
+  // The serial of the next record; a cleared history goes on counting.
+  std::uint64_t nextSerial_ = 1;
   // The saved state can no longer be reached by undo or redo, so the data differs from it.
   bool savePointLost_ = false;
 };

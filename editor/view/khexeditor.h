@@ -18,7 +18,9 @@
 #include "editor/view/keditcommon.h"
 #include "editor/view/khexeditorcolors.h"
 #include "editor/view/khexeditorlayout.h"
+#include "editor/view/khexeditorselection.h"
 #include "editor/view/khexeditorsettings.h"
+#include "editor/view/kselectionhistory.h"
 #include "editor/view/kseltext.h"
 #include "platform/system/kstream.h"
 #include "platform/window/kcanvas.h"
@@ -59,7 +61,7 @@ using TKEditDropFilesEvent =
 using TKEditReplaceTextEvent = std::function<void(TKCustomHexEditor& sender, const std::string& textToFind,
                                                   const std::string& textToReplace, TKEditReplaceAction& action)>;
 
-class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener, private TKReplayTarget {
+class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener {
  public:
   TKCustomHexEditor();
   ~TKCustomHexEditor() override;
@@ -100,8 +102,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   // one, while the history stays. False (nothing changes) when the file cannot be mapped or does
   // not hold as many bytes.
   bool AdoptSavedFile(const std::string& fileName);
-  // Put bytes in at a position (at the end when it is negative) with no undo record and no
-  // event. The history no longer fits the bytes afterwards, so it goes.
+  // Put bytes in at a position (at the end when it is negative) with no undo record. The history
+  // no longer fits the bytes afterwards, so it goes.
   virtual void InsertData(std::int64_t at, TKDataBlock block);
   virtual void InsertString(std::int64_t at, const std::string& text);
 
@@ -274,19 +276,23 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   void SelectionChanged(bool collapse, bool scroll);
   // After the buffer is replaced: new line count, selection kept in range, OnChange.
   void BufferReplaced();
-  // This view's selection as the history keeps it.
+  // This view's selection as it comes back under undo and redo.
   TKHexEditorSelectionState SelectionState() const { return {selStart_, selEnd_, editArea_}; }
   virtual void DoChange();
   virtual void DoSelectionChange();
 
   // The one path every change of bytes takes: the document changes them and records what
-  // happened with the given kind (what undoing it does), the position and this view's selection.
-  // Nothing changes when it fails; false when the range does not fit the data.
+  // happened with the given kind (what undoing it does) and the position; this view keeps its
+  // selection from before for undo to come back to. Nothing changes when it fails; false when the
+  // range does not fit the data.
   bool InsertRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
   bool DeleteRecorded(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count);
   bool OverwriteRecorded(TKHexEditorChangeKind kind, std::int64_t at, const std::string& bytes);
-  // A caret record: the selection to come back to.
+  // A caret record: a step of the history that changes no bytes, which undo comes back to this
+  // view's selection at.
   void AddUndoCaretPos(bool inserted = false);
+  // The selections this view comes back to under undo and redo.
+  const TKSelectionHistory& Selections() const { return selections_; }
 
   void SetState(TKHexEditorStateFlag flag, bool on);
 
@@ -313,14 +319,15 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
   void EnabledChanged() override;
 
  private:
-  // TKHexDocumentListener: another view changed the bytes, or this one did.
-  void DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) override;
+  // TKHexDocumentListener: the bytes changed, through this view or any other. The selection moves
+  // with them (positions after the change shift, positions inside a removed range go to its
+  // start), the scroll bars follow and the view repaints; once every listener followed, the
+  // view's events are raised.
+  void DocumentChanged(const TKByteChange& change, bool replaced) override;
+  void DocumentChangeDone() override;
   // The marks or another decoration changed: what the bytes in view show again.
   void MarksChanged() override { Invalidate(); }
   void DecorationsChanged() override { Invalidate(); }
-  // TKReplayTarget: undo and redo give the selection and take each record's.
-  TKHexEditorSelectionState ReplayState() const override { return SelectionState(); }
-  void RecordReplayed(const TKHexEditorChangeItem& item, bool undo) override;
   // The first line and the number of lines the print range covers.
   void PrintLines(std::int64_t& first, std::int64_t& lines);
   // Whether a movement or scroll command (1 to 39), or any other, may run now.
@@ -349,10 +356,15 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
                          std::int64_t pos);
   bool ChangeBytes(TKHexDocument::TKByteOp op, TKHexEditorChangeKind kind, std::int64_t at, const std::uint8_t* bytes,
                    std::int64_t count);
-  // After the bytes changed: spare memory back, scroll bars, repaint.
+  // Keeps the selection from before for the newest record of the history, when there is one.
+  void RememberNewest(const TKHexEditorSelectionState& before);
+  // After the bytes changed: scroll bars, repaint.
   void BytesChanged();
-  // Undo and redo: one step of the document's history, applied without recording.
+  // Undo and redo: one step of the document's history, applied without recording; the selection
+  // comes back to where this view kept it for that step.
   void Replay(bool undo);
+  // Where the selection goes after a step of undo or redo from position from to position to.
+  void RestoreSelection(bool undo, std::int32_t from, std::int32_t to, const TKHexEditorSelectionState& before);
   // In the text area of a set other than Latin-1, value is a character, encoded through the set;
   // false when the set has no such character.
   bool InsertChar(std::int32_t value);
@@ -377,6 +389,13 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener,
 
   // The document shown.
   std::shared_ptr<TKHexDocument> document_;
+  // The selections undo and redo come back to, by record.
+  TKSelectionHistory selections_;
+  // The bytes the last notice said changed, for a step of undo or redo this view keeps nothing of.
+  std::optional<TKByteChange> lastChange_;
+  // What the last notice of the document leaves to tell once every listener followed it.
+  enum class TKFollowUp : std::uint8_t { None, Bytes, BytesAndSelection, Replaced };
+  TKFollowUp followUp_ = TKFollowUp::None;
   // The geometry last asked for, kept until a number it follows from changes.
   mutable std::optional<TKHexEditorLayout> layout_;
 

@@ -1,6 +1,7 @@
 // The control's document: construction, showing a document, loading and saving through it,
 // replacing the whole data, state, and following the document's changes.
 #include <algorithm>
+#include <utility>
 
 #include "editor/view/khexeditor.h"
 
@@ -41,6 +42,7 @@ void TKCustomHexEditor::SetDocument(std::shared_ptr<TKHexDocument> document) {
   document_->RemoveListener(*this);
   document_ = std::move(document);
   document_->AddListener(*this);
+  selections_.Clear();
   selStart_ = selEnd_ = {};
   topLine_ = 0;
   BufferReplaced();
@@ -58,7 +60,7 @@ void TKCustomHexEditor::Assign(const TKCustomHexEditor& source) {
   view.DigitGrouping = std::clamp(view.DigitGrouping, 1, std::min(8, settings_.LineSize));
   SetColor(source.Color());
   SetColors(source.Colors());
-  document_->AssignBytes(*source.document_, this);
+  document_->AssignBytes(*source.document_);
   SetViewSettings(view);
   SetEditArea(source.EditArea());
   SetEnabled(source.Enabled());
@@ -75,9 +77,9 @@ void TKCustomHexEditor::Assign(const TKCustomHexEditor& source) {
 
 // ---- Loading and saving ----
 
-void TKCustomHexEditor::LoadFromFile(const std::string& fileName) { document_->LoadFromFile(fileName, this); }
+void TKCustomHexEditor::LoadFromFile(const std::string& fileName) { document_->LoadFromFile(fileName); }
 
-void TKCustomHexEditor::LoadFromStream(TKStream& stream) { document_->LoadFromStream(stream, this); }
+void TKCustomHexEditor::LoadFromStream(TKStream& stream) { document_->LoadFromStream(stream); }
 
 void TKCustomHexEditor::DetachFromFile(const std::string& fileName) const { document_->DetachFromFile(fileName); }
 
@@ -89,9 +91,9 @@ void TKCustomHexEditor::SaveToStream(TKStream& stream) const { document_->SaveTo
 
 TKDataBlock TKCustomHexEditor::Data() const { return document_->Data(); }
 
-void TKCustomHexEditor::Clear() { document_->Clear(this); }
+void TKCustomHexEditor::Clear() { document_->Clear(); }
 
-void TKCustomHexEditor::SetData(TKDataBlock block) { document_->SetData(block, this); }
+void TKCustomHexEditor::SetData(TKDataBlock block) { document_->SetData(block); }
 
 void TKCustomHexEditor::BufferReplaced() {
   AdjustScrollBars();
@@ -99,10 +101,7 @@ void TKCustomHexEditor::BufferReplaced() {
   DoChange();
 }
 
-void TKCustomHexEditor::InsertData(std::int64_t at, TKDataBlock block) {
-  document_->InsertData(at, block, this);
-  if (block.Size > 0 && block.Data) BytesChanged();
-}
+void TKCustomHexEditor::InsertData(std::int64_t at, TKDataBlock block) { document_->InsertData(at, block); }
 
 void TKCustomHexEditor::InsertString(std::int64_t at, const std::string& text) {
   if (text.empty()) return;
@@ -157,22 +156,33 @@ std::int64_t Moved(std::int64_t index, const TKByteChange& c) {
 
 }  // namespace
 
-void TKCustomHexEditor::DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin,
-                                        bool replaced) {
+void TKCustomHexEditor::DocumentChanged(const TKByteChange& change, bool replaced) {
   if (replaced) {
-    BufferReplaced();
+    // The history went with the bytes.
+    selections_.Clear();
+    lastChange_.reset();
+    KeepSelectionInArea();
+    followUp_ = TKFollowUp::Replaced;
     return;
   }
-  // This view's own commands follow their changes step by step.
-  if (origin == this) return;
-  // Another view changed the bytes: this one keeps its selection on the same bytes.
+  lastChange_ = change;
+  // The selection stays on the same bytes; a command that made the change places it afterwards.
+  const TKHexEditorSelectionState was = SelectionState();
   const std::int64_t startIndex = Moved(selStart_.Index, change), endIndex = Moved(selEnd_.Index, change);
   if (startIndex != selStart_.Index) selStart_ = {startIndex, 0};
   if (endIndex != selEnd_.Index) selEnd_ = {endIndex, 0};
   KeepSelectionInArea();
   BytesChanged();
-  SelectionChanged(false, false);
-  DoChange();
+  followUp_ = SelectionState() != was ? TKFollowUp::BytesAndSelection : TKFollowUp::Bytes;
+}
+
+void TKCustomHexEditor::DocumentChangeDone() {
+  switch (std::exchange(followUp_, TKFollowUp::None)) {
+    case TKFollowUp::None: break;
+    case TKFollowUp::Replaced: BufferReplaced(); break;
+    case TKFollowUp::BytesAndSelection: SelectionChanged(false, false); [[fallthrough]];
+    case TKFollowUp::Bytes: DoChange(); break;
+  }
 }
 
 }  // namespace dhe

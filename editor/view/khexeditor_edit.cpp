@@ -161,6 +161,9 @@ bool TKCustomHexEditor::InsertDigits(const std::string& text) {
   }
   const std::string bytes = head + middle + tail;
   InsertRecorded(ckDeleteDigits, index, bytes);
+  // The caret stays where the digits went in, though the byte rebuilt there was at the end for
+  // a moment.
+  selEnd_ = {index, digit};
   SelectionChanged(true, true);
   return true;
 }

@@ -245,17 +245,30 @@ bool TKCustomHexEditor::ReplaceAllForward(TKEditSearchData& r, const TKPattern& 
   }
   if (matches.empty()) return false;
 
-  const std::int32_t recorded = document_->ReplaceMatches(matches, n, repl, editArea_, this);
-  if (recorded < 0) {
+  // Each match leaves an erasure, an insertion when there is something to put in, and a caret
+  // record; the history keeps at most its limit of them.
+  const TKHexHistory& history = document_->History();
+  const std::size_t perMatch = len > 0 ? 3 : 2;
+  selections_.MakeRoom(std::min(matches.size() * perMatch, std::size_t(history.Limit())), history);
+  if (document_->ReplaceMatches(matches, n, repl) < 0) {
     r.ErrorReason = eerCancelled;
     return false;
+  }
+  // Undo comes back to the selections replacing one by one would have left: the match, the caret
+  // where it was, the replacement.
+  const std::size_t total = matches.size() * perMatch;
+  const std::size_t kept = std::min(total, std::size_t(history.Position()));
+  for (std::size_t k = 0; k < kept; ++k) {
+    const std::size_t record = total - kept + k, i = record / perMatch, j = record % perMatch;
+    const std::int64_t p = matches[i] + std::int64_t(i) * (len - n);
+    const std::int64_t end = j == 0 ? p + n : j + 1 == perMatch ? p + len : p;
+    selections_.Made(history.Item(history.Position() - std::int32_t(kept - k)).Serial,
+                     {{p, 0}, {end, 0}, editArea_});
   }
   // The selection the last replacement leaves, as replacing one by one would.
   const std::int64_t last = matches.back() + std::int64_t(matches.size() - 1) * (len - n);
   selStart_ = {last, 0};
   selEnd_ = {last + len, 0};
-  for (std::int32_t i = 0; i < recorded; ++i) DoChange();
-  BytesChanged();
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/document/khexeditortypes.h"
+#include "editor/view/khexeditorselection.h"
 #include "platform/window/ktypes.h"
 
 namespace dhe {

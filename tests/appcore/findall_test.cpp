@@ -71,7 +71,7 @@ TEST(FindAll, ARunGoesSliceBySliceAndTellsWhatBecameOfIt) {
     TFindAllRun run(document, PatternOf("M.", false, true, true));
     run.Step(2000);
     const std::uint8_t x = 'x';
-    document->ChangeBytes(dhe::TKHexDocument::TKByteOp::Insert, dhe::ckDeleteByte, 0, &x, 1, {});
+    document->ChangeBytes(dhe::TKHexDocument::TKByteOp::Insert, dhe::ckDeleteByte, 0, &x, 1);
     EXPECT_EQ(run.State(), TFindAllRun::TState::Stale);
     EXPECT_EQ(FindAllSummary(run), "10 matches (the bytes changed since: find all again to refresh)");
   }

@@ -134,7 +134,7 @@ class HashesOverPieces : public ::testing::Test {
       const dhe::TKHexEditorChangeKind kind = op == Op::Erase    ? dhe::ckInsertBytes
                                               : op == Op::Insert ? dhe::ckDeleteBytes
                                                                  : dhe::ckDeleteByte;
-      ASSERT_TRUE(d.ChangeBytes(op, kind, at, Data(bytes), count, {{at, 0}, {at, 0}, dhe::eaDigits}));
+      ASSERT_TRUE(d.ChangeBytes(op, kind, at, Data(bytes), count));
       if (op == Op::Insert)
         flat.insert(std::size_t(at), bytes);
       else if (op == Op::Overwrite)

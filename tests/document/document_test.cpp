@@ -1,10 +1,11 @@
-// A document on its own, with no view: what its listeners are told, undo and redo with the
-// selections the records carry, and its file (load, save, adopt).
+// A document on its own, with no view: what its listeners are told, undo and redo a step at a
+// time, and its file (load, save, adopt).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/document/khexdocument.h"
@@ -17,37 +18,20 @@ using Op = TKHexDocument::TKByteOp;
 
 struct Notice {
   TKByteChange change;
-  const TKHexDocumentListener* origin;
   bool replaced;
   friend bool operator==(const Notice&, const Notice&) = default;
 };
 
 void PrintTo(const Notice& n, std::ostream* os) {
   *os << "{" << n.change.Offset << " -" << n.change.Removed << " +" << n.change.Inserted << (n.replaced ? " replaced" : "")
-      << (n.origin ? " from a view" : "") << "}";
+      << "}";
 }
 
 class Recorder : public TKHexDocumentListener {
  public:
-  void DocumentChanged(const TKByteChange& change, const TKHexDocumentListener* origin, bool replaced) override {
-    notices.push_back({change, origin, replaced});
-  }
+  void DocumentChanged(const TKByteChange& change, bool replaced) override { notices.push_back({change, replaced}); }
   std::vector<Notice> notices;
 };
-
-// The view's side of a replay: a selection that takes each record's.
-class Replayer : public TKReplayTarget {
- public:
-  TKHexEditorSelectionState ReplayState() const override { return state; }
-  void RecordReplayed(const TKHexEditorChangeItem& item, bool undo) override {
-    state = undo ? item.Before : item.After;
-    ++replayed;
-  }
-  TKHexEditorSelectionState state;
-  int replayed = 0;
-};
-
-TKHexEditorSelectionState At(std::int64_t index) { return {{index, 0}, {index, 0}, eaDigits}; }
 
 std::string Text(const TKHexDocument& d) { return d.ReadString(0, d.Size()); }
 
@@ -55,11 +39,10 @@ void Fill(TKHexDocument& d, const std::string& text) {
   d.SetData({reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data())), std::int64_t(text.size())});
 }
 
-bool Change(TKHexDocument& d, Op op, std::int64_t at, const std::string& bytes, std::int64_t count = -1,
-            const TKHexDocumentListener* origin = nullptr) {
+bool Change(TKHexDocument& d, Op op, std::int64_t at, const std::string& bytes, std::int64_t count = -1) {
   const TKHexEditorChangeKind kind = op == Op::Erase ? ckInsertBytes : op == Op::Insert ? ckDeleteBytes : ckDeleteByte;
   return d.ChangeBytes(op, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                       count < 0 ? std::int64_t(bytes.size()) : count, At(at), origin);
+                       count < 0 ? std::int64_t(bytes.size()) : count);
 }
 
 TEST(Document, TellsItsListenersWhichBytesChanged) {
@@ -67,7 +50,7 @@ TEST(Document, TellsItsListenersWhichBytesChanged) {
   Recorder r;
   d.AddListener(r);
   Fill(d, "0123456789");
-  EXPECT_EQ(r.notices, (std::vector<Notice>{{{0, 0, 10}, nullptr, true}}));
+  EXPECT_EQ(r.notices, (std::vector<Notice>{{{0, 0, 10}, true}}));
 
   struct Case {
     const char* what;
@@ -88,10 +71,10 @@ TEST(Document, TellsItsListenersWhichBytesChanged) {
   d.AddListener(other);
   for (const Case& c : cases) {
     r.notices.clear();
-    ASSERT_TRUE(Change(d, c.op, c.at, c.bytes, c.count, &r)) << c.what;
+    ASSERT_TRUE(Change(d, c.op, c.at, c.bytes, c.count)) << c.what;
     EXPECT_EQ(Text(d), c.after) << c.what;
-    EXPECT_EQ(r.notices, (std::vector<Notice>{{c.told, &r, false}})) << c.what;
-    EXPECT_EQ(other.notices.back(), (Notice{c.told, &r, false})) << c.what;
+    EXPECT_EQ(r.notices, (std::vector<Notice>{{c.told, false}})) << c.what;
+    EXPECT_EQ(other.notices.back(), (Notice{c.told, false})) << c.what;
   }
   // What does not fit the bytes changes nothing and tells nothing.
   r.notices.clear();
@@ -101,18 +84,17 @@ TEST(Document, TellsItsListenersWhichBytesChanged) {
   EXPECT_TRUE(r.notices.empty());
 
   // Each undo and redo is one notice, for the span its records covered.
-  Replayer view;
   for (const Case* c = std::end(cases); c-- != std::begin(cases);) {
     r.notices.clear();
-    d.Undo(false, view, &r);
+    d.Undo(false);
     ASSERT_EQ(r.notices.size(), 1u) << c->what;
     EXPECT_EQ(r.notices[0].change, (TKByteChange{c->told.Offset, c->told.Inserted, c->told.Removed})) << c->what;
   }
   EXPECT_EQ(Text(d), "0123456789");
   for (const Case& c : cases) {
     r.notices.clear();
-    d.Redo(false, view, nullptr);
-    EXPECT_EQ(r.notices, (std::vector<Notice>{{c.told, nullptr, false}})) << c.what;
+    d.Redo(false);
+    EXPECT_EQ(r.notices, (std::vector<Notice>{{c.told, false}})) << c.what;
     EXPECT_EQ(Text(d), c.after) << c.what;
   }
 
@@ -121,8 +103,38 @@ TEST(Document, TellsItsListenersWhichBytesChanged) {
   const std::size_t heard = other.notices.size();
   d.Clear();
   EXPECT_EQ(other.notices.size(), heard);
-  EXPECT_EQ(r.notices.back(), (Notice{{0, 9, 0}, nullptr, true}));
+  EXPECT_EQ(r.notices.back(), (Notice{{0, 9, 0}, true}));
   EXPECT_TRUE(d.Empty());
+}
+
+// Every listener follows a change before any is told it is done: what a listener tells others
+// then may look at any listener.
+TEST(Document, EveryListenerFollowsAChangeBeforeAnyIsToldItIsDone) {
+  class Journal : public TKHexDocumentListener {
+   public:
+    Journal(std::vector<std::string>& lines, std::string name) : lines_(lines), name_(std::move(name)) {}
+    void DocumentChanged(const TKByteChange&, bool replaced) override {
+      lines_.push_back(name_ + (replaced ? " replaced" : " changed"));
+    }
+    void DocumentChangeDone() override { lines_.push_back(name_ + " done"); }
+
+   private:
+    std::vector<std::string>& lines_;
+    std::string name_;
+  };
+  TKHexDocument d;
+  std::vector<std::string> lines;
+  Journal a(lines, "a"), b(lines, "b");
+  d.AddListener(a);
+  d.AddListener(b);
+  Fill(d, "abc");
+  ASSERT_TRUE(Change(d, Op::Insert, 1, "x"));
+  d.Undo(false);
+  const std::vector<std::string> round{"a changed", "b changed", "a done", "b done"};
+  std::vector<std::string> expected{"a replaced", "b replaced", "a done", "b done"};
+  expected.insert(expected.end(), round.begin(), round.end());
+  expected.insert(expected.end(), round.begin(), round.end());
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(Document, AStepOfSeveralRecordsIsToldAsTheSpanItCovered) {
@@ -137,66 +149,41 @@ TEST(Document, AStepOfSeveralRecordsIsToldAsTheSpanItCovered) {
     ASSERT_TRUE(Change(d, Op::Overwrite, 1, "Z"));   // aZefgh1234ij
   }
   ASSERT_EQ(Text(d), "aZefgh1234ij");
-  Replayer view;
+  ASSERT_EQ(d.History().Position(), 3);
   r.notices.clear();
-  d.Undo(true, view, nullptr);
+  d.Undo(true);
   EXPECT_EQ(Text(d), "abcdefghij");
-  EXPECT_EQ(view.replayed, 3);
+  EXPECT_EQ(d.History().Position(), 0);  // the three records were one step
   // Bytes 1 to 7 of the old ones became bytes 1 to 9 again: everything outside stayed.
-  EXPECT_EQ(r.notices, (std::vector<Notice>{{{1, 9, 7}, nullptr, false}}));
+  EXPECT_EQ(r.notices, (std::vector<Notice>{{{1, 9, 7}, false}}));
   r.notices.clear();
-  d.Redo(true, view, nullptr);
+  d.Redo(true);
   EXPECT_EQ(Text(d), "aZefgh1234ij");
-  EXPECT_EQ(r.notices, (std::vector<Notice>{{{1, 7, 9}, nullptr, false}}));
+  EXPECT_EQ(d.History().Position(), 3);
+  EXPECT_EQ(r.notices, (std::vector<Notice>{{{1, 7, 9}, false}}));
 
   // Replacing matches in one pass is one notice as well, from the first match to the last.
   r.notices.clear();
   Fill(d, "xx--xx--xx");
   r.notices.clear();
-  EXPECT_EQ(d.ReplaceMatches({0, 4, 8}, 2, "yyy", eaDigits), 6);
+  EXPECT_EQ(d.ReplaceMatches({0, 4, 8}, 2, "yyy"), 6);
   EXPECT_EQ(Text(d), "yyy--yyy--yyy");
-  EXPECT_EQ(r.notices, (std::vector<Notice>{{{0, 10, 13}, nullptr, false}}));
-}
-
-TEST(Document, RecordsCarryTheSelectionFromBeforeAndTheOneUndoLeft) {
-  TKHexDocument d;
-  Fill(d, "abcdef");
-  const TKHexEditorSelectionState before{{1, 1}, {4, 0}, eaText};
-  ASSERT_TRUE(d.ChangeBytes(Op::Erase, ckInsertBytes, 1, nullptr, 3, before));
-  d.AddCaretRecord(At(1), false);
-
-  Replayer view;
-  view.state = At(2);  // where the caret moved afterwards
-  d.Undo(true, view, nullptr);  // the caret move
-  EXPECT_EQ(view.state, At(1));
-  d.Undo(true, view, nullptr);  // the deletion
-  EXPECT_EQ(view.state, before);
-  EXPECT_EQ(Text(d), "abcdef");
-  EXPECT_FALSE(d.History().CanUndo());
-
-  view.state = At(5);
-  d.Redo(true, view, nullptr);
-  EXPECT_EQ(view.state, At(1));  // the selection the deletion's undo found, as it left it
-  EXPECT_EQ(Text(d), "aef");
-  d.Redo(true, view, nullptr);
-  EXPECT_EQ(view.state, At(2));
-  EXPECT_FALSE(d.History().CanRedo());
+  EXPECT_EQ(r.notices, (std::vector<Notice>{{{0, 10, 13}, false}}));
 }
 
 TEST(Document, SavePointAndModifiedInBothDirections) {
   TKHexDocument d;
   Fill(d, "abc");
-  Replayer view;
   ASSERT_TRUE(Change(d, Op::Insert, 0, "1"));
   ASSERT_TRUE(Change(d, Op::Insert, 0, "2"));
   EXPECT_TRUE(d.Modified());
   d.SetModified(false, true);
   EXPECT_FALSE(d.Modified());
   EXPECT_FALSE(d.DiffersFromSavePoint());
-  d.Undo(false, view, nullptr);
+  d.Undo(false);
   EXPECT_FALSE(d.Modified());               // below the save point
   EXPECT_TRUE(d.DiffersFromSavePoint());    // yet not the saved bytes
-  d.Redo(false, view, nullptr);
+  d.Redo(false);
   EXPECT_FALSE(d.DiffersFromSavePoint());
   // Without keeping the history, the save point is all there is.
   d.SetModified(true, false);
@@ -225,7 +212,7 @@ TEST(Document, LoadsSavesAndTakesTheSavedFileAsItsBase) {
     Recorder r;
     d.AddListener(r);
     d.LoadFromFile(name);
-    EXPECT_EQ(r.notices, (std::vector<Notice>{{{0, 0, std::int64_t(size)}, nullptr, true}}));
+    EXPECT_EQ(r.notices, (std::vector<Notice>{{{0, 0, std::int64_t(size)}, true}}));
     ASSERT_TRUE(Change(d, Op::Insert, 10, "NEW"));
     ASSERT_TRUE(Change(d, Op::Erase, 0, "", 2));
     std::string expected = original;
@@ -241,14 +228,13 @@ TEST(Document, LoadsSavesAndTakesTheSavedFileAsItsBase) {
       EXPECT_EQ(d.Bytes().PieceCount(), 1u);
     }
     EXPECT_EQ(Text(d), expected);
-    Replayer view;
-    d.Undo(false, view, nullptr);
-    d.Undo(false, view, nullptr);
+    d.Undo(false);
+    d.Undo(false);
     EXPECT_EQ(Text(d), original) << size;
     // Letting the files go keeps every byte, those of the records too.
     d.DetachFromFile();
-    d.Redo(false, view, nullptr);
-    d.Redo(false, view, nullptr);
+    d.Redo(false);
+    d.Redo(false);
     EXPECT_EQ(Text(d), expected) << size;
   }
 }

@@ -50,7 +50,7 @@ void Fill(TKHexDocument& d, std::string bytes) {
 // A recorded insertion, as typing one byte makes.
 bool Insert(TKHexDocument& d, std::int64_t at, const std::string& bytes) {
   return d.ChangeBytes(TKHexDocument::TKByteOp::Insert, ckDeleteByte, at, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                       std::int64_t(bytes.size()), {{at, 0}, {at, 0}, eaDigits});
+                       std::int64_t(bytes.size()));
 }
 
 TEST(DocumentFile, LoadReadsFromTheStreamPositionInChunksOf32MiB) {

@@ -25,15 +25,9 @@ namespace {
 
 using Op = TKHexDocument::TKByteOp;
 
-class Replayer : public TKReplayTarget {
- public:
-  TKHexEditorSelectionState ReplayState() const override { return {}; }
-  void RecordReplayed(const TKHexEditorChangeItem&, bool) override {}
-};
-
 class MarkListener : public TKHexDocumentListener {
  public:
-  void DocumentChanged(const TKByteChange&, const TKHexDocumentListener*, bool) override { ++bytes; }
+  void DocumentChanged(const TKByteChange&, bool) override { ++bytes; }
   void MarksChanged() override { ++marks; }
   int bytes = 0, marks = 0;
 };
@@ -47,8 +41,7 @@ void Fill(TKHexDocument& d, std::int64_t size) {
 bool Change(TKHexDocument& d, Op op, std::int64_t at, std::int64_t count) {
   const std::string bytes(std::size_t(std::max<std::int64_t>(count, 0)), 'x');
   const TKHexEditorChangeKind kind = op == Op::Erase ? ckInsertBytes : op == Op::Insert ? ckDeleteBytes : ckDeleteByte;
-  return d.ChangeBytes(op, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()), count,
-                       {{at, 0}, {at, 0}, eaDigits});
+  return d.ChangeBytes(op, kind, at, reinterpret_cast<const std::uint8_t*>(bytes.data()), count);
 }
 
 TKMark Mark(std::int64_t start, std::int64_t end, const std::string& name = "m", std::uint32_t color = 0x4FC3F7) {
@@ -60,15 +53,9 @@ TKMark Mark(std::int64_t start, std::int64_t end, const std::string& name = "m",
   return m;
 }
 
-void Undo(TKHexDocument& d) {
-  Replayer r;
-  d.Undo(false, r);
-}
+void Undo(TKHexDocument& d) { d.Undo(false); }
 
-void Redo(TKHexDocument& d) {
-  Replayer r;
-  d.Redo(false, r);
-}
+void Redo(TKHexDocument& d) { d.Redo(false); }
 
 bool ByStartThenId(const TKMark& a, const TKMark& b) { return a.Start != b.Start ? a.Start < b.Start : a.Id < b.Id; }
 
@@ -392,7 +379,7 @@ TEST(Marks, AStepThatRunsOutOfMemoryLeavesTheMarksWithTheBytes) {
   {
     SCOPED_TRACE("replace all");
     EveryFailureLeavesAllAsItWas(
-        d, [](TKHexDocument& x) { x.ReplaceMatches({5, 14, 40}, 3, "zz", eaDigits); },
+        d, [](TKHexDocument& x) { x.ReplaceMatches({5, 14, 40}, 3, "zz"); },
         [](TKHexDocument& x) {
           while (x.History().Position() > 2) Undo(x);
         });
@@ -572,7 +559,7 @@ class RandomRun {
           matches.push_back(at);
         last = "replace " + std::to_string(matches.size()) + " matches of " + std::to_string(n) + " by " +
                std::to_string(replacement.size());
-        d.ReplaceMatches(matches, n, replacement, eaDigits);
+        d.ReplaceMatches(matches, n, replacement);
         std::int64_t shift = 0;
         for (const std::int64_t q : matches) {
           const std::int64_t p = q + shift;
@@ -583,7 +570,7 @@ class RandomRun {
         }
       } else if (roll < 54) {
         last = "caret record";
-        d.AddCaretRecord({}, true);
+        d.AddCaretRecord(true);
         model.Record({}, kLimit);
       } else if (roll < 64) {
         TKMark m = RandomMark(size);

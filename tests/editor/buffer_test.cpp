@@ -64,7 +64,8 @@ TEST(Buffer, LoadKeepsSelectionClampedClearsHistoryAndRaisesOneChange) {
   e.SetSelEnd(Sel(500, 1));
   e.AddUndoCaretPos(true);
   e.AddUndoCaretPos(true);
-  e.StepBack();  // a record waiting for redo
+  ASSERT_TRUE(e.ExecuteCommand(ecUndo));  // records waiting for redo
+  ASSERT_TRUE(e.CommandEnabled(ecRedo));
   int changes = 0;
   e.OnChange = [&](TKCustomHexEditor&) { ++changes; };
 

@@ -92,7 +92,7 @@ TEST(Selection, WithoutAnAreaEveryChangeMeansNoPosition) {
 TEST(State, ModifiedFollowsTheSavePointOrClearsTheHistory) {
   TestEditor plain;
   Fill(plain, Sequence(4));
-  plain.AddUndoByte(ckDeleteByte, 1, true);
+  ASSERT_TRUE(plain.InsertRecorded(ckDeleteByte, 0, "\x01"));
   EXPECT_TRUE(plain.Modified());
   plain.SetModified(false);
   EXPECT_FALSE(plain.Modified());
@@ -101,7 +101,7 @@ TEST(State, ModifiedFollowsTheSavePointOrClearsTheHistory) {
   TestEditor keeps;
   keeps.SetOptions(keeps.Options() | EditOptionBit(eoUndoAfterSave));
   Fill(keeps, Sequence(4));
-  keeps.AddUndoByte(ckDeleteByte, 1, true);
+  ASSERT_TRUE(keeps.InsertRecorded(ckDeleteByte, 0, "\x01"));
   keeps.SetModified(false);
   EXPECT_FALSE(keeps.Modified());
   EXPECT_TRUE(keeps.CommandEnabled(ecUndo));

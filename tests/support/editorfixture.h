@@ -9,38 +9,16 @@
 
 namespace dhe::test {
 
-// Opens the mutation path to tests, and records changes in the history without changing any
-// byte, for tests of the history itself.
+// Opens the mutation path to tests: recorded changes of bytes and caret records.
 class TestEditor : public TKHexEditor {
  public:
   using TKCustomHexEditor::AddUndoCaretPos;
-  // A record that changes no bytes, told as a recorded change is.
-  void AddChangeRecord(TKHexEditorChangeKind kind, const TKChangeBytes& data, bool inserted, std::int64_t position) {
-    History().AddChange(kind, data, inserted, position, SelectionState());
-    if (kind != ckCaretPos) DoChange();
-  }
   using TKCustomHexEditor::DeleteRecorded;
   using TKCustomHexEditor::InsertRecorded;
   using TKCustomHexEditor::OverwriteRecorded;
-  void AddUndoByte(TKHexEditorChangeKind kind, std::uint8_t value, bool inserted) {
-    AddChangeRecord(kind, std::string(1, char(value)), inserted, SelEnd().Index);
-  }
-  void AddUndoBytes(TKHexEditorChangeKind kind, std::int64_t at, std::int64_t count) {
-    if (count <= 0 || Empty()) return;
-    AddChangeRecord(kind, std::string(reinterpret_cast<const char*>(Data().Data + at), std::size_t(count)), true, at);
-  }
-  void AddUndoString(TKHexEditorChangeKind kind, const std::string& text) {
-    if (!text.empty()) AddChangeRecord(kind, text, true, SelEnd().Index);
-  }
+  using TKCustomHexEditor::Selections;
   TKHexHistory& History() { return Document().History(); }
   const TKHexHistory& History() const { return Document().History(); }
-  // Moves the history's position without applying anything, as a raw step of the sequence.
-  void StepBack(int times = 1) {
-    for (int i = 0; i < times; ++i) History().StepBack();
-  }
-  void StepOn(int times = 1) {
-    for (int i = 0; i < times; ++i) History().StepOn();
-  }
 };
 
 // The bytes read piece by piece: nothing the editor allocates, so that tests making its
