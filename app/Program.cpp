@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/SearchCommands.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit_About.h"
@@ -23,6 +24,14 @@ TProgram::TProgram(TModalInteraction& modal, const std::vector<std::string>& arg
   aboutDlg_ = std::make_unique<TAboutDlg>(form1_.get());
   findDlg_ = std::make_unique<TFindDlg>(form1_.get());
   gotoDlg_ = std::make_unique<TGotoDlg>(form1_.get());
+  TForm1& form = *form1_;
+  findDlg_->OnFind = [&form](const TFindRequest& request, bool fromBeginning) { form.Search().Find(request, fromBeginning); };
+  findDlg_->OnFindAll = [&form](const TFindRequest& request) { form.Search().FindAll(request); };
+  gotoDlg_->OnGoTo = [&form](std::int64_t offset) {
+    form.Search().GoToOffset(offset);
+    form.ReturnToEditor();
+  };
+  form.Dialogs = {findDlg_.get(), gotoDlg_.get(), configDlg_.get(), aboutDlg_.get()};
 }
 
 TProgram::~TProgram() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ApplicationTitle.h"
 #include "app/core/usersettings.h"
 
 namespace app {
@@ -16,8 +17,6 @@ class TConfigDlg;
 class TAboutDlg;
 class TFindDlg;
 class TGotoDlg;
-
-inline constexpr const char* kApplicationTitle = "Dorvane Hex Editor";
 
 class TProgram {
  public:

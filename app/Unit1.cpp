@@ -26,13 +26,19 @@
 
 #include <memory>
 
+#include "app/ApplicationTitle.h"
+#include "app/DocumentFiles.h"
 #include "app/DocumentView.h"
+#include "app/OpenTabs.h"
+#include "app/UserSession.h"
 #include "app/FindAllPanel.h"
 #include "app/InspectorPanel.h"
+#include "app/ListPanels.h"
+#include "app/KeyboardAccess.h"
 #include "app/MarksPanel.h"
 #include "app/ModalInteraction.h"
 #include "app/ProgressGate.h"
-#include "app/Program.h"
+#include "app/SearchCommands.h"
 #include "app/StatusLine.h"
 #include "app/core/filefolder.h"
 #include "app/core/fileidentity.h"
@@ -41,11 +47,13 @@
 #include "app/core/templatesfolder.h"
 #include "app/TemplatePanel.h"
 #include "app/ToolbarIcons.h"
+#include "app/ToolsMenu.h"
 #include "app/Unit2.h"
 #include "app/Unit_About.h"
 #include "app/Unit_Conf.h"
 #include "app/Unit_find.h"
 #include "app/UserTabSwitch.h"
+#include "app/WindowNames.h"
 #include "app/core/exportsource.h"
 #include "platform/system/kfilewrite.h"
 #include "platform/system/kstream.h"
@@ -103,6 +111,39 @@ QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption) {
   return action;
 }
 
+// A button of the toolbar, at its end, running one of the window's commands.
+QToolButton* AddToolButton(TForm1& form, const char* name, const char* caption, int picture, void (TForm1::*handler)()) {
+  auto* button = new QToolButton(form.Panel1);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setText(QString::fromUtf8(caption));
+  button->setIcon(ToolbarIcon(TToolbarPicture(picture)));
+  button->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFixedSize(kToolButtonWidth, kToolbarHeight);
+  form.Panel1->layout()->addWidget(button);
+  QObject::connect(button, &QToolButton::clicked, &form, [&form, handler] { (form.*handler)(); });
+  return button;
+}
+
+// A window that stays beside the main one, brought to the front.
+void ShowModeless(QWidget* window) {
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+// The view the editors' context menu was opened on: its items work on that one.
+TKHexEditor* PopupEditor(const QMenu& menu, const TOpenTabs& tabs) {
+  const QObject* host = menu.property("PopupComponent").value<QObject*>();
+  for (const auto& document : tabs.All())
+    if (document->Host == host) return document->Views.front();
+  return nullptr;
+}
+
+
 }  // namespace
 
 std::string TabCaption(const std::string& fileName) {
@@ -113,9 +154,14 @@ std::string TabCaption(const std::string& fileName) {
 TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* parent)
     : QMainWindow(parent),
       modal_(modal),
-      settingsFile_(places.SettingsFile),
-      marksFolder_(places.MarksFolder),
-      settings_(LoadUserSettings(settingsFile_)) {
+      marksFolder_(places.MarksFolder) {
+  TUserSession::TCallbacks session;
+  session.Open = [this](const std::string& fileName) { OpenFile(fileName); };
+  session.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
+  session.SetReadOnly = [this](TDocumentTab& tab, bool readOnly) { SetReadOnly(tab, readOnly); };
+  session.FocusActiveView = [this] { FocusActiveEditor(); };
+  session_ = std::make_unique<TUserSession>(places.SettingsFile, std::move(session));
+  tabs_ = std::make_unique<TOpenTabs>();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
   setAcceptDrops(true);
@@ -135,21 +181,35 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   column->addWidget(Panel1);
 
   using P = TToolbarPicture;
-  SpeedButton1 = AddToolButton("SpeedButton1", "Open", int(P::Open), &TForm1::SpeedButton1Click);
-  SpeedButton2 = AddToolButton("SpeedButton2", "Save as", int(P::SaveAs), &TForm1::SpeedButton2Click);
-  SpeedButton15 = AddToolButton("SpeedButton15", "Export", int(P::Export), &TForm1::SpeedButton15Click);
-  SpeedButton11 = AddToolButton("SpeedButton11", "Undo", int(P::Undo), &TForm1::SpeedButton11Click);
-  SpeedButton13 = AddToolButton("SpeedButton13", "Redo", int(P::Redo), &TForm1::SpeedButton13Click);
-  SpeedButton12 = AddToolButton("SpeedButton12", "Go to", int(P::GoTo), &TForm1::SpeedButton12Click);
-  SpeedButton3 = AddToolButton("SpeedButton3", "Find", int(P::Find), &TForm1::SpeedButton3Click);
-  SpeedButton5 = AddToolButton("SpeedButton5", "Template", int(P::Template), &TForm1::SpeedButton5Click);
-  SpeedButton4 = AddToolButton("SpeedButton4", "Print", int(P::Print), &TForm1::SpeedButton4Click);
-  SpeedButton9 = AddToolButton("SpeedButton9", "Config", int(P::Config), &TForm1::SpeedButton9Click);
-  SpeedButton8 = AddToolButton("SpeedButton8", "Help", int(P::Help), &TForm1::SpeedButton8Click);
-  SaveButton = AddToolButton("SaveButton", "Save", int(P::Save), &TForm1::SaveButtonClick);
+  SpeedButton1 = AddToolButton(*this, "SpeedButton1", "Open", int(P::Open), &TForm1::SpeedButton1Click);
+  SpeedButton2 = AddToolButton(*this, "SpeedButton2", "Save as", int(P::SaveAs), &TForm1::SpeedButton2Click);
+  SpeedButton15 = AddToolButton(*this, "SpeedButton15", "Export", int(P::Export), &TForm1::SpeedButton15Click);
+  SpeedButton11 = AddToolButton(*this, "SpeedButton11", "Undo", int(P::Undo), &TForm1::SpeedButton11Click);
+  SpeedButton13 = AddToolButton(*this, "SpeedButton13", "Redo", int(P::Redo), &TForm1::SpeedButton13Click);
+  SpeedButton12 = AddToolButton(*this, "SpeedButton12", "Go to", int(P::GoTo), &TForm1::SpeedButton12Click);
+  SpeedButton3 = AddToolButton(*this, "SpeedButton3", "Find", int(P::Find), &TForm1::SpeedButton3Click);
+  SpeedButton5 = AddToolButton(*this, "SpeedButton5", "Template", int(P::Template), &TForm1::SpeedButton5Click);
+  SpeedButton4 = AddToolButton(*this, "SpeedButton4", "Print", int(P::Print), &TForm1::SpeedButton4Click);
+  SpeedButton9 = AddToolButton(*this, "SpeedButton9", "Config", int(P::Config), &TForm1::SpeedButton9Click);
+  SpeedButton8 = AddToolButton(*this, "SpeedButton8", "Help", int(P::Help), &TForm1::SpeedButton8Click);
+  SaveButton = AddToolButton(*this, "SaveButton", "Save", int(P::Save), &TForm1::SaveButtonClick);
   buttons->addStretch(1);
-  CreateToolsMenu();
-  CreateOpenMenu();
+  TToolsMenu::TCallbacks tools;
+  tools.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
+  tools.ReadOnlyClick = [this] { ToolsReadOnlyClick(); };
+  tools.SplitViewClick = [this] { ToolsSplitViewClick(); };
+  tools_ = std::make_unique<TToolsMenu>(TToolsMenu::TPlaces{this, Panel1, SpeedButton1}, *tabs_, *session_, std::move(tools));
+  ToolsButton = tools_->ToolsButton;
+  ToolsMenu = tools_->ToolsMenu;
+  ReadOnlyAction = tools_->ReadOnlyAction;
+  SplitViewAction = tools_->SplitViewAction;
+  InspectorAction = tools_->InspectorAction;
+  HashesAction = tools_->HashesAction;
+  RowLayoutMenu = tools_->RowLayoutMenu;
+  CharsetMenu = tools_->CharsetMenu;
+  session_->CreateOpenMenu(*this, *SpeedButton1);
+  OpenMenu = session_->OpenMenu();
+  ReopenSessionAction = session_->ReopenSessionAction();
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
@@ -162,18 +222,31 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   PC->setDocumentMode(true);
   PC->setMovable(false);
   PC->setContextMenuPolicy(Qt::NoContextMenu);
+  tabs_->SetStrip(*PC);
   // The tabs over the panels of lists (matches, marks), which show only when used.
   Split = new QSplitter(Qt::Vertical, central);
   Split->setObjectName(QStringLiteral("Split"));
   Split->setChildrenCollapsible(false);
   Split->addWidget(PC);
-  CreateToolPanels();
+  TListPanels::TCallbacks lists;
+  lists.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
+  lists.FocusActiveView = [this] { FocusActiveEditor(); };
+  lists_ = std::make_unique<TListPanels>(TListPanels::TPlaces{this, Split, PC}, *tabs_, modal_, std::move(lists));
+  ToolPanels = lists_->ToolPanels;
+  FindAllPanel = lists_->FindAllPanel;
+  MarksPanel = lists_->MarksPanel;
+  MarksKeeper = lists_->MarksKeeper;
+  TSearchCommands::TCallbacks search;
+  search.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
+  search.ReturnToView = [this] { ReturnToEditor(); };
+  search.AskWhatToFind = [this] { SpeedButton3Click(); };
+  search_ = std::make_unique<TSearchCommands>(*this, *tabs_, *lists_, std::move(search));
   Split->addWidget(ToolPanels);
   Split->setStretchFactor(0, 3);
   Split->setStretchFactor(1, 1);
   body->addWidget(Split, 1);
 
-  CreateInspector();
+  InspectorPanel = tools_->CreateInspector(*PC->parentWidget());
   body->addWidget(InspectorPanel);
 
   TemplatePanel = new TTemplatePanel(central);
@@ -190,7 +263,12 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   TemplateRefresh = new QTimer(this);
   TemplateRefresh->setSingleShot(true);
   TemplateRefresh->setInterval(kTemplateRefreshDelayMs);
-  connect(TemplateRefresh, &QTimer::timeout, this, [this] { AutoRefreshTemplate(); });
+  connect(TemplateRefresh, &QTimer::timeout, this, [this] {
+    if (templateRefreshFailed_ || !TemplatePanel->isVisible()) return;
+    // Stays set when the refresh raises its error, which the error box then shows.
+    templateRefreshFailed_ = true;
+    ApplyTemplate();
+  });
 
   setCentralWidget(central);
 
@@ -229,15 +307,29 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   connect(MenuItem8, &QAction::triggered, this, [this] { MenuItem8Click(); });
 
   KPrintDialog1 = new dhe::TKPrintSetupDialog(this);
-  dhe::SetFileWrittenHandler([this](const std::string& target) { FileWritten(target); });
+  TDocumentFiles::TCallbacks files;
+  files.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
+  files.Saved = [this](const TKHexEditor& editor) { UpdateTabCaption(editor); };
+  files_ = std::make_unique<TDocumentFiles>(*this, *tabs_, modal_, std::move(files));
 
-  CreateKeyboardAccess();
+  TKeyboardAccess::TCallbacks keys;
+  keys.HasActiveView = [this] { return tabs_->ActiveEditor() != nullptr; };
+  keys.FocusActiveView = [this] { FocusActiveEditor(); };
+  keys.ViewOfHost = [this](const QObject* host) -> const TKHexEditor* {
+    for (const auto& document : tabs_->All())
+      if (document->Host == host) return document->Views.front();
+    return nullptr;
+  };
+  keys.FocusNextPrevChild = [this](bool next) { focusNextPrevChild(next); };
+  keys_ = std::make_unique<TKeyboardAccess>(
+      TKeyboardAccess::TWidgets{this, Panel1, PC, PopupMenu1, PopupMenu2, {ToolsMenu, OpenMenu}}, std::move(keys));
+  NameForAccessibility(*this);
 
   // Key preview and the tab strip's right button: the window looks at these events first.
   qApp->installEventFilter(this);
   // The view that last had the keyboard is the one commands act on and the status line shows.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    for (const auto& tab : documents_)
+    for (const auto& tab : tabs_->All())
       for (TKHexEditor* view : tab->Views)
         if (HostOf(*tab, view) == now && tab->ActiveView != view) {
           tab->ActiveView = view;
@@ -247,33 +339,17 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
 }
 
 TForm1::~TForm1() {
-  dhe::SetFileWrittenHandler(nullptr);
-  toolbarKeys_ = false;  // the focus moves as the children go: nothing to give back then
+  keys_->Stop();  // the focus moves as the children go: nothing to give back then
   qApp->removeEventFilter(this);
   // The tabs go with the window's children, after this object: nothing may call back into it.
   disconnect(PC, nullptr, this, nullptr);
   disconnect(qApp, nullptr, this, nullptr);
-  for (const auto& tab : documents_)
+  for (const auto& tab : tabs_->All())
     for (TKHexEditor* editor : tab->Views) {
       editor->OnChange = nullptr;
       editor->OnSelectionChange = nullptr;
       editor->OnMessage = nullptr;
     }
-}
-
-QToolButton* TForm1::AddToolButton(const char* name, const char* caption, int picture, void (TForm1::*handler)()) {
-  auto* button = new QToolButton(Panel1);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setText(QString::fromUtf8(caption));
-  button->setIcon(ToolbarIcon(TToolbarPicture(picture)));
-  button->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setFixedSize(kToolButtonWidth, kToolbarHeight);
-  Panel1->layout()->addWidget(button);
-  connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
-  return button;
 }
 
 void TForm1::ShowCentred() {
@@ -282,24 +358,17 @@ void TForm1::ShowCentred() {
   show();
 }
 
-void TForm1::ShowModeless(QWidget* window) {
-  if (!window) return;
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-
 // ---- Start-up, closing, keys and drops ----
 
 void TForm1::FormCreate(const std::vector<std::string>& arguments) {
-  if (arguments.empty() && settings_.ReopenLastSession) ReopenLastSession();
+  if (arguments.empty() && session_->Settings().ReopenLastSession) session_->ReopenLastSession(*PC, *tabs_);
   for (const std::string& name : arguments) OpenFile(name);
 }
 
 bool TForm1::FormClose() {
   for (int i = 0; i < PC->count(); ++i) {
-    TKHexEditor* editor = EditorOfPage(PC->widget(i));
-    if (editor && Changed(*editor) && !AskSaveChanges(*editor)) return false;
+    TKHexEditor* editor = tabs_->EditorOfPage(PC->widget(i));
+    if (editor && TDocumentFiles::Changed(*editor) && !files_->AskSaveChanges(*editor)) return false;
   }
   return true;
 }
@@ -308,52 +377,52 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // Refused unless the question lets it through; an error while saving keeps the window open too.
   event->ignore();
   if (!FormClose()) return;
-  RememberSession();
-  for (const auto& document : documents_) KeepMarksQuietly(*document->Open);
+  session_->RememberSession(*PC, *tabs_);
+  for (const auto& document : tabs_->All()) lists_->KeepMarksQuietly(*document->Open);
   event->accept();
   emit Closed();
 }
 
 bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
   if (key == kKeyF3 && !(shift & (dhe::ssCtrl | dhe::ssAlt))) {
-    FindAgain(shift & dhe::ssShift ? TFindDirection::Backward : TFindDirection::Forward);
+    search_->FindAgain(shift & dhe::ssShift ? TFindDirection::Backward : TFindDirection::Forward);
     return true;
   }
   if (key == kKeyF6 && (shift & dhe::ssKeyMask) == 0) {
     // Between the digits and the characters of the view that has the keyboard.
-    for (const auto& document : documents_)
+    for (const auto& document : tabs_->All())
       for (TKHexEditor* view : document->Views)
         if (HostOf(*document, view)->hasFocus()) return view->ExecuteCommand(dhe::ecSwitchArea);
     return false;
   }
   if (key == kKeyF10 && (shift & dhe::ssKeyMask) == 0) {
-    ToggleToolbarKeys();
+    keys_->ToggleToolbarKeys();
     return true;
   }
   if ((key == kKeyF10 && (shift & dhe::ssKeyMask) == dhe::ssShift) ||
       (key == kKeyMenu && !(shift & (dhe::ssCtrl | dhe::ssAlt)))) {
-    ShowContextMenuByKey();
+    keys_->ShowContextMenuByKey();
     return true;
   }
   if (!(shift & dhe::ssCtrl)) return false;
   switch (key) {
     case 'O': SpeedButton1Click(); return true;
-    case 'E': ShowOpenMenu(); return true;
+    case 'E': session_->ShowOpenMenu(); return true;
     case 'R': ToolsReadOnlyClick(); return true;
     case 'U': ToolsSplitViewClick(); return true;
-    case 'L': ShowFindAllPanel(); return true;
-    case 'B': MarkSelection(); return true;
-    case 'M': ShowMarksPanel(); return true;
+    case 'L': lists_->ShowFindAllPanel(); return true;
+    case 'B': lists_->MarkSelection(); return true;
+    case 'M': lists_->ShowMarksPanel(); return true;
     case 'S': SpeedButton2Click(); return true;
     case 'W':
       if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());
       return true;
     case 'F': SpeedButton3Click(); return true;
     case 'G': SpeedButton12Click(); return true;
-    case 'J': ToolsInspectorClick(); return true;
-    case 'K': ToolsHashesClick(); return true;
-    case 'N': ShowRowLayoutMenu(); return true;
-    case 'Q': ShowCharsetMenu(); return true;
+    case 'J': tools_->InspectorClick(); return true;
+    case 'K': tools_->HashesClick(); return true;
+    case 'N': tools_->ShowRowLayoutMenu(); return true;
+    case 'Q': tools_->ShowCharsetMenu(); return true;
     case 'T': SpeedButton5Click(); return true;
     case 'P': SpeedButton4Click(); return true;
     case 'Z':
@@ -376,7 +445,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       // Any key starts a new action, in whichever window: the last one's notice has had its time.
       StatusLine->ClearNotice();
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (window == this && NavigationKeyPress(first, *key)) return true;
+      if (window == this && keys_->KeyPress(first, *key)) return true;
       if (window == this && FormKeyDown(dhe::VirtualKeyOf(key->key()), dhe::ShiftStateOf(key->modifiers())))
         return true;
     }
@@ -384,26 +453,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = static_cast<QWidget*>(watched)->window();
     QWidget* first = window->focusWidget() ? window->focusWidget() : window;
     // The release still reaches the widget that saw the press.
-    if (watched == first && window == this && AltAloneReleased(*static_cast<QKeyEvent*>(event))) ToggleToolbarKeys();
+    if (watched == first && window == this) keys_->KeyRelease(*static_cast<QKeyEvent*>(event));
   } else if (event->type() == QEvent::ContextMenu &&
              static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-    if (ContextMenuByKey(watched)) return true;
-  } else if (event->type() == QEvent::Resize && settings_.View.FitToWindow) {
+    if (keys_->ContextMenuByKey(watched)) return true;
+  } else if (event->type() == QEvent::Resize && session_->Settings().View.FitToWindow) {
     // A view as wide as its tab: as many bytes a row as fit its new width, once the host has
     // laid out its viewport.
-    for (const auto& document : documents_)
+    for (const auto& document : tabs_->All())
       for (TKHexEditor* view : document->Views)
-        if (HostOf(*document, view)->viewport() == watched) ApplyViewPreferences(*view);
+        if (HostOf(*document, view)->viewport() == watched) tools_->ApplyViewPreferences(*view);
   } else if (event->type() == QEvent::WindowDeactivate && watched == this) {
-    altAlone_ = false;  // Alt+Tab away: the Alt went with the switch
+    keys_->ForgetAlt();  // Alt+Tab away: the Alt went with the switch
   } else if (event->type() == QEvent::WindowActivate && watched == this) {
-    altAlone_ = false;
+    keys_->ForgetAlt();
     // Coming back from another program is when its changes to a file show.
-    NoticeChangeOnDisk();
+    files_->NoticeChangeOnDisk();
   } else if (event->type() == QEvent::MouseButtonPress) {
     // Buttons and menu items act on the release, so clearing on each stop of the press is safe.
     StatusLine->ClearNotice();
-    altAlone_ = false;  // Alt with a click is no lone Alt
+    keys_->ForgetAlt();  // Alt with a click is no lone Alt
     if (watched == PC->tabBar()) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       PCMouseDown(mouse->button(), PC->tabBar()->mapTo(PC, mouse->position().toPoint()));
@@ -429,7 +498,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::OpenFile(const std::string& fileName) {
   // A file has one tab, by whichever name, link or list it comes again: a second tab would save
   // over the first one's changes.
-  if (const TDocumentTab* open = DocumentOfFile(fileName)) {
+  if (const TDocumentTab* open = tabs_->DocumentOfFile(fileName)) {
     PC->setCurrentIndex(PC->indexOf(open->Page));
     FocusActiveEditor();
     return;
@@ -442,24 +511,23 @@ void TForm1::OpenFile(const std::string& fileName) {
   auto document = std::make_unique<TDocumentTab>();
   document->Open = std::make_unique<TOpenDocument>(fileName, marksFolder_);
   document->Page = page.get();
-  TDocumentTab& tab = *document;
-  documents_.push_back(std::move(document));
+  TDocumentTab& tab = tabs_->Add(std::move(document));
   // Should the view fail, the tab goes with it.
   struct TTakeBack {
-    std::vector<std::unique_ptr<TDocumentTab>>& documents;
+    TOpenTabs& tabs;
     bool keep = false;
     ~TTakeBack() {
-      if (!keep) documents.pop_back();
+      if (!keep) tabs.DropLast();
     }
-  } takeBack{documents_};
+  } takeBack{*tabs_};
   AddView(tab, *page);
   takeBack.keep = true;
   fill->addWidget(tab.Host);
   PC->addTab(page.release(), TabTitle(fileName, false));
   PC->setCurrentIndex(PC->count() - 1);
   FocusActiveEditor();
-  RememberRecentFile(fileName);
-  RestoreMarks(tab);
+  session_->RememberRecentFile(fileName);
+  lists_->RestoreMarks(tab);
 }
 
 TKHexEditor& TForm1::AddView(TDocumentTab& tab, QWidget& parent) {
@@ -477,43 +545,8 @@ TKHexEditor& TForm1::AddView(TDocumentTab& tab, QWidget& parent) {
   // Saving marks the saved state instead of forgetting how the bytes came to be.
   editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
   WatchEditor(editor);
-  ApplyViewPreferences(editor);
+  tools_->ApplyViewPreferences(editor);
   return editor;
-}
-
-TDocumentTab* TForm1::DocumentOfPage(QWidget* page) const {
-  if (!page) return nullptr;
-  for (const auto& document : documents_)
-    if (document->Page == page) return document.get();
-  return nullptr;
-}
-
-TDocumentTab* TForm1::DocumentOfFile(const std::string& fileName) const {
-  for (const auto& document : documents_)
-    if (!document->Open->FileName().empty() && SameFile(document->Open->FileName(), fileName)) return document.get();
-  return nullptr;
-}
-
-TDocumentTab* TForm1::DocumentOfView(const TKHexEditor& editor) const {
-  for (const auto& document : documents_)
-    if (std::find(document->Views.begin(), document->Views.end(), &editor) != document->Views.end())
-      return document.get();
-  return nullptr;
-}
-
-dhe::TQtControlHost* TForm1::HostOfPage(QWidget* page) const {
-  const TDocumentTab* document = DocumentOfPage(page);
-  return document ? document->Host : nullptr;
-}
-
-TKHexEditor* TForm1::EditorOfPage(QWidget* page) const {
-  const TDocumentTab* document = DocumentOfPage(page);
-  return document ? document->Views.front() : nullptr;
-}
-
-TKHexEditor* TForm1::ActiveEditor() const {
-  const TDocumentTab* tab = DocumentOfPage(PC->currentWidget());
-  return tab ? tab->ActiveView : nullptr;
 }
 
 void TForm1::ForgetView(TKHexEditor& editor) {
@@ -536,112 +569,43 @@ void TForm1::ForgetView(TKHexEditor& editor) {
 void TForm1::CloseTab(int index) {
   QWidget* page = PC->widget(index);
   if (!page) return;
-  if (TDocumentTab* tab = DocumentOfPage(page))
+  if (TDocumentTab* tab = tabs_->DocumentOfPage(page))
     for (TKHexEditor* editor : tab->Views) ForgetView(*editor);
   if (page == PC->currentWidget()) TemplateRefresh->stop();
-  if (TDocumentTab* document = DocumentOfPage(page)) {
-    KeepMarksQuietly(*document->Open);
+  if (TDocumentTab* document = tabs_->DocumentOfPage(page)) {
+    lists_->KeepMarksQuietly(*document->Open);
     if (FindAllPanel->Run() && FindAllPanel->Run() == document->Open->FindAll()) FindAllPanel->Show(nullptr);
     if (MarksPanel->Document() == document->Open->SharedDocument()) MarksPanel->SetDocument(nullptr);
   }
-  delete HostOfPage(page);
-  std::erase_if(documents_, [page](const auto& document) { return document->Page == page; });
+  delete tabs_->HostOfPage(page);
+  tabs_->Remove(page);
   PC->removeTab(index);
   delete page;
-  RefreshInspector();  // it may have shown the bytes that just went
+  tools_->RefreshInspector();  // it may have shown the bytes that just went
   if (PC->count() == 0) {
     // The dialogs that act on a tab go with the last one; the keys come back to this window
     // instead of filling a dialog's field.
-    if (QWidget* find = FindDlg()) find->hide();
-    if (QWidget* go = GotoDlg()) go->hide();
+    if (Dialogs.Find) Dialogs.Find->hide();
+    if (Dialogs.GoTo) Dialogs.GoTo->hide();
     activateWindow();
     setFocus(Qt::OtherFocusReason);
   }
 }
 
 bool TForm1::CloseTabAsking(int index) {
-  TKHexEditor* editor = EditorOfPage(PC->widget(index));
-  if (editor && Changed(*editor) && !AskSaveChanges(*editor)) return false;
+  TKHexEditor* editor = tabs_->EditorOfPage(PC->widget(index));
+  if (editor && TDocumentFiles::Changed(*editor) && !files_->AskSaveChanges(*editor)) return false;
   CloseTab(index);
   return true;
 }
 
-void TForm1::GoToOffset(std::int64_t offset) {
-  TKHexEditor* editor = ActiveEditor();
-  if (!editor) return;
-  editor->SetSelStart({offset, 0});  // the editor keeps the position inside the data
-  editor->SetSelEnd({offset, 0});
-  editor->SetTopLine(offset / editor->LineSize());
-}
-
-bool TForm1::Changed(const TKHexEditor& editor) { return HasUnsavedChanges(editor.Document()); }
-
-bool TForm1::AskSaveChanges(TKHexEditor& editor) {
-  const std::string title = "\"" + DocumentOfView(editor)->Open->FileName() + "\" was changed.";
-  switch (modal_.AskYesNoCancel(this, title, "Save changes?")) {
-    case TModalAnswer::Yes: return SaveWithBackup(editor);
-    case TModalAnswer::No: return true;
-    case TModalAnswer::Cancel: return false;
-  }
-  return false;
-}
-
-bool TForm1::SaveWithBackup(TKHexEditor& editor) {
-  TDocumentTab& document = *DocumentOfView(editor);
-  // Another program's changes are not overwritten without asking.
-  if (StampOf(document.Open->FileName()) != document.Open->Stamp()) {
-    const std::string title = "\"" + document.Open->FileName() + "\" was changed on disk.";
-    const std::string text = "Another program changed or removed the file since it was opened or saved here. "
-                             "Overwrite it with the bytes shown?";
-    if (modal_.AskYesNoCancel(this, title, text) != TModalAnswer::Yes) return false;
-  }
-  {
-    TProgressGate progress(document.Open->Document(), this, "Saving...");
-    app::SaveWithBackup(document.Open->Document(), document.Open->FileName(), SaveHooks(progress));
-  }
-  // The saved file is the new base of the bytes; the previous one stays for the history.
-  document.Open->Document().AdoptSavedFile(document.Open->FileName());
-  document.Open->SetStamp(StampOf(document.Open->FileName()));
-  editor.SetModified(false);
-  UpdateTabCaption(editor);
-  if (const std::string notice = document.Open->MarksSaved(); !notice.empty()) StatusLine->SetNotice(notice);
-  return true;
-}
-
-TSaveHooks TForm1::SaveHooks(TProgressGate& progress) {
-  TSaveHooks hooks;
-  hooks.ConfirmNoBackup = [this](const std::string& title, const std::string& text) {
-    return modal_.AskYesNoCancel(this, title, text) == TModalAnswer::Yes;
-  };
-  hooks.WritingInPlace = [&progress] { progress.RefuseCancel(); };
-  return hooks;
-}
-
-void TForm1::FileWritten(const std::string& target) {
-  const TFileStamp written = StampOf(target);
-  for (const auto& document : documents_) {
-    if (document->Open->FileName().empty()) continue;
-    const TFileStamp now = StampOf(document->Open->FileName());
-    if (now.Exists && now.Device == written.Device && now.Inode == written.Inode) document->Open->SetStamp(now);
-  }
-}
-
-void TForm1::NoticeChangeOnDisk() {
-  const TDocumentTab* document = DocumentOfPage(PC->currentWidget());
-  if (!document || document->Open->FileName().empty()) return;
-  const TFileStamp now = StampOf(document->Open->FileName());
-  if (now == document->Open->Stamp() || now == toldStamp_) return;
-  toldStamp_ = now;
-  StatusLine->SetNotice(now.Exists ? "Changed on disk by another program" : "Removed from disk by another program");
-}
-
 void TForm1::FocusActiveEditor() {
-  const TDocumentTab* tab = DocumentOfPage(PC->currentWidget());
+  const TDocumentTab* tab = tabs_->Active();
   if (dhe::TQtControlHost* host = tab ? HostOf(*tab, tab->ActiveView) : nullptr) host->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ReturnToEditor() {
-  if (!ActiveEditor()) return;
+  if (!tabs_->ActiveEditor()) return;
   activateWindow();
   FocusActiveEditor();
 }
@@ -657,7 +621,7 @@ void TForm1::WatchEditor(TKHexEditor& editor) {
 }
 
 void TForm1::ShowChanges(std::uint32_t changes, const std::unordered_set<const TKHexEditor*>& views) {
-  const TKHexEditor* active = ActiveEditor();
+  const TKHexEditor* active = tabs_->ActiveEditor();
   if (changes & wcBytes) {
     for (const TKHexEditor* view : views) UpdateTabCaption(*view);
     FindAllPanel->Refresh();  // the list follows its document's edits
@@ -665,11 +629,11 @@ void TForm1::ShowChanges(std::uint32_t changes, const std::unordered_set<const T
   }
   if (!(changes & wcActive) && !views.contains(active)) return;
   StatusLine->ShowEditor(active);
-  RefreshInspector();
+  tools_->RefreshInspector();
 }
 
 void TForm1::ActiveTabChanged() {
-  const TDocumentTab* active = DocumentOfPage(PC->currentWidget());
+  const TDocumentTab* active = tabs_->Active();
   ReadOnlyAction->setEnabled(active != nullptr);
   SplitViewAction->setEnabled(active != nullptr);
   SplitViewAction->setChecked(active && active->SplitHost);
@@ -677,67 +641,29 @@ void TForm1::ActiveTabChanged() {
   MarksPanel->SetDocument(active ? active->Open->SharedDocument() : nullptr);
   FindAllPanel->Show(active ? active->Open->FindAll() : nullptr);
   StatusLine->ClearNotice();
-  StatusLine->ShowEditor(ActiveEditor());
-  RefreshInspector();
-  toldStamp_ = {};
-  NoticeChangeOnDisk();
+  StatusLine->ShowEditor(tabs_->ActiveEditor());
+  tools_->RefreshInspector();
+  files_->ActiveTabChanged();
   FocusActiveEditor();
 }
 
-int TForm1::IndexOfEditor(const TKHexEditor& editor) const {
-  for (int i = 0; i < PC->count(); ++i)
-    if (EditorOfPage(PC->widget(i)) == &editor) return i;
-  return -1;
-}
-
 void TForm1::UpdateTabCaption(const TKHexEditor& editor) {
-  const TDocumentTab* tab = DocumentOfView(editor);
+  const TDocumentTab* tab = tabs_->DocumentOfView(editor);
   if (!tab) return;
   // The star is the tab's: it stands by the tab's own view, whichever view made the change.
   const TKHexEditor& first = *tab->Views.front();
-  const bool changed = Changed(first);
+  const bool changed = TDocumentFiles::Changed(first);
   // Most edits leave the star as it is; only a change of it touches the tab.
   if (changed == starred_.contains(&first)) return;
   if (changed)
     starred_.insert(&first);
   else
     starred_.erase(&first);
-  const int index = IndexOfEditor(first);
+  const int index = tabs_->IndexOfEditor(first);
   if (index >= 0) PC->setTabText(index, TabTitle(tab->Open->FileName(), changed));
 }
 
 // ---- Searching ----
-
-void TForm1::Find(const TFindRequest& request, bool fromBeginning) {
-  TKHexEditor* editor = ActiveEditor();
-  if (!editor) return;
-  // "From beginning" moves the caret first, and it stays there when nothing is found.
-  if (fromBeginning) GoToOffset(0);
-  lastFind_ = request;
-  // After a match the keyboard goes to the bytes, so typing replaces it; after a miss it stays
-  // in the dialog, to mend the text.
-  if (Search(*editor, request, TFindDirection::Forward)) ReturnToEditor();
-}
-
-void TForm1::FindAgain(TFindDirection direction) {
-  TKHexEditor* editor = ActiveEditor();
-  if (!editor) return;
-  if (!lastFind_) {
-    SpeedButton3Click();  // nothing to repeat yet: ask what to find
-    return;
-  }
-  Search(*editor, *lastFind_, direction);
-}
-
-bool TForm1::Search(TKHexEditor& editor, const TFindRequest& request, TFindDirection direction) {
-  dhe::TKEditSearchData data = SearchData(request, direction);
-  TProgressGate progress(editor.Document(), this, "Searching...");
-  const bool ran = editor.ExecuteCommand(dhe::ecSearch, &data);
-  // A pattern that is no pattern is told in a box, with where it goes wrong.
-  if (data.ErrorReason == dhe::eerPattern) throw dhe::EKError(data.ErrorText);
-  StatusLine->SetNotice(SearchNotice(data, ran));
-  return ran && data.ErrorReason == dhe::eerNone;
-}
 
 // ---- Toolbar ----
 
@@ -746,46 +672,46 @@ void TForm1::SpeedButton1Click() {
 }
 
 void TForm1::SpeedButton2Click() {
-  TKHexEditor* editor = ActiveEditor();
+  TKHexEditor* editor = tabs_->ActiveEditor();
   if (!editor) return;
-  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(DocumentOfView(*editor)->Open->FileName()));
+  const std::optional<std::string> name = modal_.SaveFileName(this, FolderOfFile(tabs_->DocumentOfView(*editor)->Open->FileName()));
   if (!name) return;
   // A new file takes the old one's place only once it is complete: the file the bytes come from
   // may be the very one written.
   TProgressGate progress(editor->Document(), this, "Saving...");
-  app::SaveCopy(editor->Document(), *name, SaveHooks(progress));
-  RememberRecentFile(*name);
+  app::SaveCopy(editor->Document(), *name, files_->SaveHooks(progress));
+  session_->RememberRecentFile(*name);
 }
 
 void TForm1::SpeedButton15Click() {
-  TKHexEditor* editor = ActiveEditor();
+  TKHexEditor* editor = tabs_->ActiveEditor();
   if (!editor) return;
-  const std::optional<std::string> name = modal_.ExportFileName(this, FolderOfFile(DocumentOfView(*editor)->Open->FileName()));
+  const std::optional<std::string> name = modal_.ExportFileName(this, FolderOfFile(tabs_->DocumentOfView(*editor)->Open->FileName()));
   if (!name) return;
   TProgressGate progress(editor->Document(), this, "Exporting...");
   ExportSource(editor->Document(), *name);
 }
 
 void TForm1::SpeedButton11Click() {
-  TKHexEditor* editor = ActiveEditor();
+  TKHexEditor* editor = tabs_->ActiveEditor();
   if (editor && !editor->ExecuteCommand(dhe::ecUndo)) StatusLine->SetNotice(editor->ReadOnly() ? "Read-only" : "Nothing to undo");
 }
 
 void TForm1::SpeedButton13Click() {
-  TKHexEditor* editor = ActiveEditor();
+  TKHexEditor* editor = tabs_->ActiveEditor();
   if (editor && !editor->ExecuteCommand(dhe::ecRedo)) StatusLine->SetNotice(editor->ReadOnly() ? "Read-only" : "Nothing to redo");
 }
 
 void TForm1::SpeedButton12Click() {
-  if (ActiveEditor()) ShowModeless(GotoDlg());
+  if (tabs_->ActiveEditor()) ShowModeless(Dialogs.GoTo);
 }
 
 void TForm1::SpeedButton3Click() {
-  if (ActiveEditor()) ShowModeless(FindDlg());
+  if (tabs_->ActiveEditor()) ShowModeless(Dialogs.Find);
 }
 
 void TForm1::SpeedButton5Click() {
-  if (!ActiveEditor()) return;
+  if (!tabs_->ActiveEditor()) return;
   const std::string folder = app::TemplatesFolder(FileNameFromQt(QCoreApplication::applicationDirPath()));
   const std::optional<std::string> name = modal_.TemplateFileName(this, folder);
   if (!name) return;
@@ -795,35 +721,28 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::SpeedButton4Click() {
-  TKHexEditor* editor = ActiveEditor();
+  TKHexEditor* editor = tabs_->ActiveEditor();
   if (!editor) return;
   KPrintDialog1->SetControl(editor);
   if (modal_.ExecutePrintSetup(*KPrintDialog1)) KPrintDialog1->Print();
 }
 
-void TForm1::SpeedButton9Click() { ShowModeless(ConfigDlg()); }
+void TForm1::SpeedButton9Click() { ShowModeless(Dialogs.Config); }
 
-void TForm1::SpeedButton8Click() { ShowModeless(AboutDlg()); }
+void TForm1::SpeedButton8Click() { ShowModeless(Dialogs.About); }
 
 // ---- The editors' context menu ----
 
-TKHexEditor* TForm1::PopupEditor() const {
-  const QObject* host = PopupMenu1->property("PopupComponent").value<QObject*>();
-  for (const auto& document : documents_)
-    if (document->Host == host) return document->Views.front();
-  return nullptr;
-}
-
 void TForm1::MenuItem1Click() {
-  if (TKHexEditor* editor = PopupEditor()) editor->Host()->Clipboard().SetText(editor->SelText().AsDigits);
+  if (TKHexEditor* editor = PopupEditor(*PopupMenu1, *tabs_)) editor->Host()->Clipboard().SetText(editor->SelText().AsDigits);
 }
 
 void TForm1::MenuItem2Click() {
-  if (TKHexEditor* editor = PopupEditor()) editor->Host()->Clipboard().SetText(editor->SelText().AsBytes);
+  if (TKHexEditor* editor = PopupEditor(*PopupMenu1, *tabs_)) editor->Host()->Clipboard().SetText(editor->SelText().AsBytes);
 }
 
 void TForm1::MenuItem3Click() {
-  if (TKHexEditor* editor = PopupEditor()) {
+  if (TKHexEditor* editor = PopupEditor(*PopupMenu1, *tabs_)) {
     std::string text = editor->Host()->Clipboard().Text();
     if (!editor->ExecuteCommand(dhe::ecInsertDigits, &text) && !text.empty() && !editor->ReadOnly())
       StatusLine->SetNotice("Nothing pasted");
@@ -831,7 +750,7 @@ void TForm1::MenuItem3Click() {
 }
 
 void TForm1::MenuItem4Click() {
-  if (TKHexEditor* editor = PopupEditor()) {
+  if (TKHexEditor* editor = PopupEditor(*PopupMenu1, *tabs_)) {
     std::string text = editor->Host()->Clipboard().Text();
     if (!editor->ExecuteCommand(dhe::ecInsertString, &text) && !text.empty() && !editor->ReadOnly())
       StatusLine->SetNotice("Nothing pasted");
@@ -839,7 +758,7 @@ void TForm1::MenuItem4Click() {
 }
 
 void TForm1::MenuItem5Click() {
-  if (TKHexEditor* editor = PopupEditor()) editor->ExecuteCommand(dhe::ecSelectAll);
+  if (TKHexEditor* editor = PopupEditor(*PopupMenu1, *tabs_)) editor->ExecuteCommand(dhe::ecSelectAll);
 }
 
 // ---- Tab strip menu ----
@@ -851,7 +770,7 @@ void TForm1::PCMouseDown(Qt::MouseButton button, const QPoint& pos) {
 }
 
 void TForm1::MenuItem9Click() {
-  if (TKHexEditor* editor = ActiveEditor()) SaveWithBackup(*editor);
+  if (TKHexEditor* editor = tabs_->ActiveEditor()) files_->SaveWithBackup(*editor);
 }
 
 // Each closing asks about a changed document first; Cancel ends the closing, so that tab and
@@ -883,7 +802,7 @@ void TForm1::ApplyTemplate() {
   std::vector<std::string> names;
   for (const TTemplateField& field : TemplateFields) names.push_back(field.Name);
   TemplatePanel->SetNames(names);
-  const TKHexEditor* editor = ActiveEditor();
+  const TKHexEditor* editor = tabs_->ActiveEditor();
   if (editor) {
     const std::string head = editor->ReadBytes(0, kTemplateWindowSize);
     // A display format that fails ends the refresh here and leaves the values column as it was.
@@ -895,12 +814,7 @@ void TForm1::ApplyTemplate() {
   templateRefreshFailed_ = false;
 }
 
-void TForm1::AutoRefreshTemplate() {
-  if (templateRefreshFailed_ || !TemplatePanel->isVisible()) return;
-  // Stays set when the refresh raises its error, which the error box then shows.
-  templateRefreshFailed_ = true;
-  ApplyTemplate();
-}
+void TForm1::SaveButtonClick() { MenuItem9Click(); }
 
 void TForm1::PCChange() { ApplyTemplate(); }
 

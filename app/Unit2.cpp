@@ -7,8 +7,6 @@
 
 #include "app/AccessibleNames.h"
 #include "app/PlaceWidget.h"
-#include "app/Program.h"
-#include "app/Unit1.h"
 #include "app/core/offsettext.h"
 
 namespace app {
@@ -50,10 +48,7 @@ void TGotoDlg::Button1Click() {
   const std::string text(typed.constData(), std::size_t(typed.size()));
   // The whole 64-bit value, so that every byte of a file over 2 GiB can be reached.
   const std::int64_t offset = ReadOffset(text, RadioButton2->isChecked());
-  if (TForm1* form = Form1()) {
-    form->GoToOffset(offset);
-    form->ReturnToEditor();
-  }
+  if (OnGoTo) OnGoTo(offset);
 }
 
 }  // namespace app

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +22,8 @@ class TGotoDlg : public QDialog {
   // Reads the offset, decimal or hexadecimal (with or without a "$" or "0x"), goes there and
   // gives the keyboard back to the document; a bad number raises its message.
   void Button1Click();
+  // Puts the caret of the active document on the byte and gives it the keyboard.
+  std::function<void(std::int64_t offset)> OnGoTo;
 
   QLabel* Label1 = nullptr;
   QLineEdit* Edit1 = nullptr;

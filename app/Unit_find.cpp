@@ -8,8 +8,6 @@
 
 #include "app/AccessibleNames.h"
 #include "app/PlaceWidget.h"
-#include "app/Program.h"
-#include "app/Unit1.h"
 #include "app/core/findrequest.h"
 
 namespace app {
@@ -72,15 +70,13 @@ TFindRequest TFindDlg::Request() const {
 
 void TFindDlg::Button2Click() {
   if (Edit1->text().isEmpty()) return;
-  if (TForm1* form = Form1()) form->FindAll(Request());
+  if (OnFindAll) OnFindAll(Request());
 }
 
 void TFindDlg::Button1Click() {
   if (Edit1->text().isEmpty()) return;
-  TForm1* form = Form1();
-  if (!form) return;
   // "From beginning" is no option of the search: the caret goes to the start first.
-  form->Find(Request(), CheckBox2->isChecked());
+  if (OnFind) OnFind(Request(), CheckBox2->isChecked());
 }
 
 }  // namespace app

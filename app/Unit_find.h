@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "app/core/findrequest.h"
 
 class QCheckBox;
@@ -26,6 +28,9 @@ class TFindDlg : public QDialog {
   void Button2Click();
   // What the fields ask for.
   TFindRequest Request() const;
+  // What the buttons run: a search from the caret (or from the first byte), and Find all.
+  std::function<void(const TFindRequest& request, bool fromBeginning)> OnFind;
+  std::function<void(const TFindRequest& request)> OnFindAll;
 
   QLabel* Label1 = nullptr;
   QLineEdit* Edit1 = nullptr;

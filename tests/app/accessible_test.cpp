@@ -18,7 +18,7 @@ class AccessibleViewTest : public AppTest {
  protected:
   QAccessibleInterface* Open() {
     StartShown({MakeFile("data.bin", kBytes)});
-    host_ = Form().HostOfPage(Form().PC->currentWidget());
+    host_ = Form().Tabs().HostOfPage(Form().PC->currentWidget());
     host_->setFocus();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(host_);
     return iface;

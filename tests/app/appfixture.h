@@ -21,6 +21,11 @@
 #include "app/DocumentView.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
+#include "app/OpenTabs.h"
+#include "app/SearchCommands.h"
+#include "app/ToolsMenu.h"
+#include "app/ListPanels.h"
+#include "app/UserSession.h"
 #include "scriptedinteraction.h"
 
 namespace apptest {
@@ -76,14 +81,14 @@ class AppTest : public ::testing::Test {
   std::vector<std::string> FileNames() const {
     std::vector<std::string> names;
     for (int i = 0; i < Form().PC->count(); ++i) {
-      const app::TDocumentTab* tab = Form().DocumentOfPage(Form().PC->widget(i));
+      const app::TDocumentTab* tab = Form().Tabs().DocumentOfPage(Form().PC->widget(i));
       names.push_back(tab ? tab->Open->FileName() : "<no editor>");
     }
     return names;
   }
 
   app::TKHexEditor& Editor(int index) const {
-    app::TKHexEditor* editor = Form().EditorOfPage(Form().PC->widget(index));
+    app::TKHexEditor* editor = Form().Tabs().EditorOfPage(Form().PC->widget(index));
     if (!editor) throw std::logic_error("no editor on tab " + std::to_string(index));
     return *editor;
   }

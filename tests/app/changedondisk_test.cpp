@@ -23,7 +23,7 @@ class ChangedOnDiskTest : public AppTest {
     Form().ShowCentred();
     QApplication::setActiveWindow(&Form());
     Click(0);
-    QTest::keyClick(Form().HostOfPage(Form().PC->widget(0)), Qt::Key_5);  // a.bin now starts 50
+    QTest::keyClick(Form().Tabs().HostOfPage(Form().PC->widget(0)), Qt::Key_5);  // a.bin now starts 50
   }
   void Click(int tab) {
     QTabBar* bar = Form().PC->tabBar();
@@ -50,7 +50,7 @@ TEST_F(ChangedOnDiskTest, TheWindowSaysSoOnceAndASaveAsksBeforeOverwriting) {
   // Closing the tab, Yes to saving and No to overwriting: the tab stays open.
   modal.Answers.push_back(TModalAnswer::Yes);
   modal.Answers.push_back(TModalAnswer::No);
-  QTest::keyClick(Form().HostOfPage(Form().PC->widget(0)), Qt::Key_W, Qt::ControlModifier);
+  QTest::keyClick(Form().Tabs().HostOfPage(Form().PC->widget(0)), Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(modal.Questions.size(), 3u);
   EXPECT_EQ(Form().PC->count(), 2);
   EXPECT_EQ(ReadFile(a), "written by another program");
@@ -60,7 +60,7 @@ TEST_F(ChangedOnDiskTest, TheWindowSaysSoOnceAndASaveAsksBeforeOverwriting) {
   Act([&] { Form().MenuItem9->trigger(); });
   EXPECT_EQ(ReadFile(a), std::string("\x50" "aaaa"));
   EXPECT_EQ(ReadFile(a + ".bak"), "written by another program");
-  QTest::keyClick(Form().HostOfPage(Form().PC->widget(0)), Qt::Key_6);
+  QTest::keyClick(Form().Tabs().HostOfPage(Form().PC->widget(0)), Qt::Key_6);
   Act([&] { Form().MenuItem9->trigger(); });
   EXPECT_EQ(modal.Questions.size(), 4u);
   EXPECT_EQ(ReadFile(a + ".bak"), std::string("\x50" "aaaa"));

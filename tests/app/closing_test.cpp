@@ -30,7 +30,7 @@ class ClosingTest : public AppTest {
   void TypeInto(int index, Qt::Key digit) {
     QTabBar* bar = Form().PC->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QTest::keyClick(Form().HostOfPage(Form().PC->widget(index)), digit);
+    QTest::keyClick(Form().Tabs().HostOfPage(Form().PC->widget(index)), digit);
   }
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
@@ -108,7 +108,7 @@ TEST_F(ClosingTest, CtrlWAsksAboutAChangedTabAndCancelKeepsIt) {
   OpenThree(2);
   TypeInto(2, Qt::Key_A);
   TypeInto(1, Qt::Key_B);
-  dhe::TQtControlHost* host = Form().HostOfPage(Form().PC->widget(1));
+  dhe::TQtControlHost* host = Form().Tabs().HostOfPage(Form().PC->widget(1));
   ASSERT_EQ(QApplication::focusWidget(), host);
 
   modal.Answers = {TModalAnswer::Cancel};
@@ -153,7 +153,7 @@ TEST_F(ClosingTest, CloseTabAndCloseAllTabsAskToo) {
 // byte: no star, no question; an edit undone back to the file's bytes is no change either.
 TEST_F(ClosingTest, OnlyChangedBytesCount) {
   OpenThree(0);
-  dhe::TQtControlHost* host = Form().HostOfPage(Form().PC->widget(0));
+  dhe::TQtControlHost* host = Form().Tabs().HostOfPage(Form().PC->widget(0));
   for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_End, Qt::Key_Insert, Qt::Key_Home})
     QTest::keyClick(host, key);
   QTest::keyClick(host, Qt::Key_Right, Qt::ShiftModifier);
@@ -163,7 +163,7 @@ TEST_F(ClosingTest, OnlyChangedBytesCount) {
 
   TypeInto(1, Qt::Key_5);
   EXPECT_EQ(TabText(1), "t1 *");
-  QTest::keyClick(Form().HostOfPage(Form().PC->widget(1)), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(Form().Tabs().HostOfPage(Form().PC->widget(1)), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(Editor(1)), "in t1");
   EXPECT_EQ(TabText(1), "t1") << "undone back to the file's bytes";
 
@@ -176,7 +176,7 @@ TEST_F(ClosingTest, OnlyChangedBytesCount) {
 TEST_F(ClosingTest, NoQuestionOnExitAfterCaretMovesOnly) {
   OpenThree(1);
   for (Qt::Key key : {Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Left})
-    QTest::keyClick(Form().HostOfPage(Form().PC->widget(1)), key);
+    QTest::keyClick(Form().Tabs().HostOfPage(Form().PC->widget(1)), key);
   EXPECT_TRUE(Form().close());
   EXPECT_TRUE(modal.Questions.empty());
 }
@@ -193,7 +193,7 @@ TEST_F(ClosingTest, SaveOnTheTabMenuWritesTheFileWithItsBackupAndDropsTheStar) {
 
   // Undo keeps working after a save; undoing past the saved state is a change again, and redo
   // comes back to it.
-  dhe::TQtControlHost* host = Form().HostOfPage(Form().PC->widget(1));
+  dhe::TQtControlHost* host = Form().Tabs().HostOfPage(Form().PC->widget(1));
   QTest::keyClick(host, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(Editor(1)), "in t1");
   EXPECT_EQ(TabText(1), "t1 *");

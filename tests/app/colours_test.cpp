@@ -157,8 +157,8 @@ class ColoursTest : public AppTest {
     bytes.replace(0x28, 2, "MZ");
     return bytes;
   }
-  dhe::TQtControlHost& Host() const { return *Form().HostOfPage(Form().PC->currentWidget()); }
-  app::TKHexEditor& View() const { return *Form().ActiveEditor(); }
+  dhe::TQtControlHost& Host() const { return *Form().Tabs().HostOfPage(Form().PC->currentWidget()); }
+  app::TKHexEditor& View() const { return *Form().Tabs().ActiveEditor(); }
 
   int Cw() const { return View().CharWidth(); }
   int CellHeight() const { return View().LineHeight() - std::max(1, View().LineHeight() / 25); }
@@ -190,7 +190,7 @@ class ColoursTest : public AppTest {
     app::TFindRequest request;
     request.Text = "MZ";
     request.CaseSensitive = true;
-    Form().FindAll(request);
+    Form().Search().FindAll(request);
     for (int i = 0; i < 1000 && Form().FindAllPanel->CancelButton->isEnabled(); ++i) QApplication::processEvents();
     std::vector<dhe::TKTint> tints;
     e.Document().Decorations().TintsIn(0x28, 0x2A, tints);

@@ -20,7 +20,7 @@ class EditingTest : public AppTest {
     Start({file});
     Form().ShowCentred();
     QApplication::setActiveWindow(&Form());
-    dhe::TQtControlHost* host = Form().HostOfPage(Form().PC->currentWidget());
+    dhe::TQtControlHost* host = Form().Tabs().HostOfPage(Form().PC->currentWidget());
     host->setFocus();
     return *host;
   }

@@ -25,7 +25,7 @@ class FindAllTest : public AppTest {
     for (std::size_t at : {0x10, 0x30, 0x55, 0x80}) bytes.replace(at, 2, "MZ");
     return bytes;
   }
-  dhe::TQtControlHost* Host() const { return Form().HostOfPage(Form().PC->currentWidget()); }
+  dhe::TQtControlHost* Host() const { return Form().Tabs().HostOfPage(Form().PC->currentWidget()); }
   std::string Summary() const { return Form().FindAllPanel->Summary->text().toStdString(); }
   // Types the pattern into the Find dialog, opened with its key, and presses "Find all".
   void FindAllByKeys(const std::string& text, bool hex, bool regex) {
@@ -42,7 +42,7 @@ class FindAllTest : public AppTest {
   }
   std::vector<dhe::TKTint> TintsOf(std::int64_t from, std::int64_t to) {
     std::vector<dhe::TKTint> tints;
-    Form().ActiveEditor()->Document().Decorations().TintsIn(from, to, tints);
+    Form().Tabs().ActiveEditor()->Document().Decorations().TintsIn(from, to, tints);
     return tints;
   }
 };
@@ -61,7 +61,7 @@ TEST_F(FindAllTest, TheListFillsAndAClickOnTheThirdRowPutsTheCaretThere) {
 
   const QRect row = table.visualRect(table.model()->index(2, 1));
   QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, row.center());
-  app::TKHexEditor& editor = *Form().ActiveEditor();
+  app::TKHexEditor& editor = *Form().Tabs().ActiveEditor();
   EXPECT_EQ(editor.SelStart().Index, 0x55);
   EXPECT_EQ(editor.SelEnd().Index, 0x57);
 
@@ -118,8 +118,8 @@ TEST_F(FindAllTest, AnEntryThatIsNoSearchIsTheSameErrorInFindAndFindAll) {
     app::TFindDlg& dlg = *app::FindDlg();
     Act([&] { QTest::mouseClick(dlg.Button1, Qt::LeftButton); });
     EXPECT_EQ(modal.Errors, (std::vector<std::string>{c.error, c.error}));
-    EXPECT_EQ(Form().ActiveEditor()->SelStart().Index, 0) << "nothing was selected";
-    EXPECT_EQ(Form().ActiveEditor()->SelEnd().Index, 0);
+    EXPECT_EQ(Form().Tabs().ActiveEditor()->SelStart().Index, 0) << "nothing was selected";
+    EXPECT_EQ(Form().Tabs().ActiveEditor()->SelEnd().Index, 0);
   }
 }
 
@@ -129,9 +129,9 @@ TEST_F(FindAllTest, AnEditKeepsTheMatchesItDidNotTouchAtTheirNewOffsets) {
   StartShown({MakeFile("data.bin", Sample())});
   FindAllByKeys("MZ", false, false);
   EXPECT_EQ(TintsOf(0, 0x100).size(), 4u);
-  app::TKHexEditor& editor = *Form().ActiveEditor();
+  app::TKHexEditor& editor = *Form().Tabs().ActiveEditor();
   const auto typeAt = [&](std::int64_t offset, bool overwrite) {
-    Form().GoToOffset(offset);
+    Form().Search().GoToOffset(offset);
     Form().ReturnToEditor();
     if (editor.OverwriteMode() != overwrite) QTest::keyClick(Host(), Qt::Key_Insert);
     ASSERT_EQ(editor.OverwriteMode(), overwrite);

@@ -24,7 +24,7 @@ class FocusTest : public AppTest {
     ASSERT_NE(focus, nullptr) << "the keyboard goes nowhere";
     QTest::keyClicks(focus, text);
   }
-  dhe::TQtControlHost* Host(int index) const { return Form().HostOfPage(Form().PC->widget(index)); }
+  dhe::TQtControlHost* Host(int index) const { return Form().Tabs().HostOfPage(Form().PC->widget(index)); }
   // Shows a dialog as its button does and makes it the window the keyboard works in.
   static void Activate(QWidget* dialog) {
     dialog->show();

@@ -23,12 +23,12 @@ namespace fs = std::filesystem;
 
 class KeptMarksTest : public AppTest {
  protected:
-  static dhe::TQtControlHost* HostOf(app::TForm1& form) { return form.HostOfPage(form.PC->currentWidget()); }
+  static dhe::TQtControlHost* HostOf(app::TForm1& form) { return form.Tabs().HostOfPage(form.PC->currentWidget()); }
   // In the window given: count bytes from start selected by keys, Ctrl+B, and the name typed.
   static void MarkByKeys(app::TForm1& form, std::int64_t start, int count, const QString& name) {
     QApplication::setActiveWindow(&form);
     form.ReturnToEditor();
-    form.GoToOffset(start);
+    form.Search().GoToOffset(start);
     for (int i = 0; i < 2 * count; ++i) QTest::keyClick(HostOf(form), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(HostOf(form), Qt::Key_B, Qt::ControlModifier);
     QWidget* editor = QApplication::focusWidget();
@@ -101,15 +101,15 @@ TEST_F(KeptMarksTest, TwoRunningCopiesKeepEachOthersMarks) {
   other.FormCreate({file});
   Stop();
   Start({file});
-  ASSERT_EQ(Form().ActiveEditor()->Document().Marks().Count(), 2u);
-  ASSERT_EQ(Form().ActiveEditor()->Document().Marks().All().front().Name, "AAA");
+  ASSERT_EQ(Form().Tabs().ActiveEditor()->Document().Marks().Count(), 2u);
+  ASSERT_EQ(Form().Tabs().ActiveEditor()->Document().Marks().All().front().Name, "AAA");
   // The first in the list, by start: removed with Delete.
   QTableView& table = *Form().MarksPanel->Table;
-  Form().MarksPanel->SetDocument(Form().ActiveEditor()->SharedDocument());
+  Form().MarksPanel->SetDocument(Form().Tabs().ActiveEditor()->SharedDocument());
   table.setFocus();
   table.setCurrentIndex(table.model()->index(0, 0));
   QTest::keyClick(&table, Qt::Key_Delete);
-  ASSERT_EQ(Form().ActiveEditor()->Document().Marks().Count(), 1u);
+  ASSERT_EQ(Form().Tabs().ActiveEditor()->Document().Marks().Count(), 1u);
   Form().CloseTab(0);
   MarkByKeys(other, 0x80, 1, QStringLiteral("CCC"));
   other.CloseTab(0);
@@ -138,7 +138,7 @@ TEST_F(KeptMarksTest, ASaveThatWorkedIsNeverReportedAsFailedForItsMarks) {
     const std::string file = MakeFile("data" + std::to_string(++number) + ".bin", "abcd");
     StartShown({file});
     if (c.marked) MarkByKeys(Form(), 1, 1, QStringLiteral("M"));
-    MarkChanged(*Form().ActiveEditor());
+    MarkChanged(*Form().Tabs().ActiveEditor());
     if (c.closing) {
       modal.Answers.push_back(app::TModalAnswer::Yes);
       QTest::keyClick(HostOf(Form()), Qt::Key_W, Qt::ControlModifier);

@@ -22,6 +22,7 @@
 #include "app/FindAllPanel.h"
 #include "app/HashDialog.h"
 #include "app/InspectorPanel.h"
+#include "app/KeyboardAccess.h"
 #include "app/MarksPanel.h"
 #include "app/StatusLine.h"
 #include "app/TemplatePanel.h"
@@ -58,7 +59,7 @@ class KeyboardTest : public AppTest {
     QApplication::processEvents();
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
-  dhe::TQtControlHost* Host() const { return Form().HostOfPage(Form().PC->currentWidget()); }
+  dhe::TQtControlHost* Host() const { return Form().Tabs().HostOfPage(Form().PC->currentWidget()); }
   // The window wholly on the offscreen screen, so that no menu is moved to fit it.
   void StartAtOrigin(const std::vector<std::string>& arguments) {
     StartShown(arguments);
@@ -66,7 +67,7 @@ class KeyboardTest : public AppTest {
     QApplication::processEvents();
   }
   bool ButtonsTakeFocus() const {
-    for (QToolButton* button : Form().ToolbarButtons())
+    for (QToolButton* button : Form().Keys().ToolbarButtons())
       if (button->focusPolicy() != Qt::NoFocus) return true;
     return false;
   }
@@ -187,10 +188,10 @@ TEST_F(KeyboardTest, TheToolbarIsReachedAndLeftByKey) {
       SCOPED_TRACE(std::string(enter.name) + " then " + leave.name);
       Key(enter.key, enter.modifiers);
       ASSERT_EQ(Focus(), Form().SpeedButton1);
-      EXPECT_TRUE(Form().ToolbarKeysOn());
+      EXPECT_TRUE(Form().Keys().ToolbarKeysOn());
       Key(leave.key, leave.modifiers);
       EXPECT_EQ(Focus(), host);
-      EXPECT_FALSE(Form().ToolbarKeysOn());
+      EXPECT_FALSE(Form().Keys().ToolbarKeysOn());
       EXPECT_FALSE(ButtonsTakeFocus());
     }
   }
@@ -205,12 +206,12 @@ TEST_F(KeyboardTest, AltChordsKeepTheirMeaning) {
   Key(Qt::Key_Backspace, Qt::AltModifier);  // the control's undo
   EXPECT_EQ(Bytes(Editor(0)), "\x10");
   EXPECT_EQ(Focus(), host);
-  EXPECT_FALSE(Form().ToolbarKeysOn());
+  EXPECT_FALSE(Form().Keys().ToolbarKeysOn());
 
   modal.OpenAnswers.push_back({});
   Key(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);  // the window's Open, Alt or not
   EXPECT_EQ(modal.OpenDialogs, 1);
-  EXPECT_FALSE(Form().ToolbarKeysOn());
+  EXPECT_FALSE(Form().Keys().ToolbarKeysOn());
   EXPECT_EQ(Focus(), host);
 }
 
@@ -234,7 +235,7 @@ TEST_F(KeyboardTest, AlongTheToolbarAndIntoItsMenus) {
   Key(Qt::Key_Escape);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(Focus(), Form().SpeedButton1) << "closing the menu leaves the keyboard on its button";
-  EXPECT_TRUE(Form().ToolbarKeysOn());
+  EXPECT_TRUE(Form().Keys().ToolbarKeysOn());
 
   const bool shown = Form().InspectorPanel->isVisible();
   Key(Qt::Key_End);
@@ -243,7 +244,7 @@ TEST_F(KeyboardTest, AlongTheToolbarAndIntoItsMenus) {
   ASSERT_EQ(Form().ToolsMenu->activeAction(), Form().InspectorAction);
   Key(Qt::Key_Return);
   EXPECT_EQ(Form().InspectorPanel->isVisible(), !shown);
-  EXPECT_FALSE(Form().ToolbarKeysOn());
+  EXPECT_FALSE(Form().Keys().ToolbarKeysOn());
   EXPECT_EQ(Focus(), host);
 }
 
@@ -276,13 +277,13 @@ TEST_F(KeyboardTest, TabReachesThePanelsAndTheTemplatePictures) {
 // fields, and each dialog's Tab order as its controls are placed.
 TEST_F(KeyboardTest, NamesBuddiesAndTabOrders) {
   StartShown({MakeFile("a.bin", "abc")});
-  for (QToolButton* button : Form().ToolbarButtons()) {
+  for (QToolButton* button : Form().Keys().ToolbarButtons()) {
     SCOPED_TRACE(button->objectName().toStdString());
     EXPECT_FALSE(button->text().isEmpty());
     EXPECT_EQ(button->accessibleName(), button->text());
     EXPECT_FALSE(button->accessibleDescription().isEmpty());
   }
-  EXPECT_EQ(Form().ToolbarButtons().size(), 13u);
+  EXPECT_EQ(Form().Keys().ToolbarButtons().size(), 13u);
   EXPECT_EQ(Form().StatusLine->Mode->accessibleName(), "Insert mode");
   for (const QLabel* part : {Form().StatusLine->Offset, Form().StatusLine->Size})
     EXPECT_EQ(part->accessibleName(), part->text());
@@ -308,7 +309,7 @@ TEST_F(KeyboardTest, NamesBuddiesAndTabOrders) {
   EXPECT_EQ(title->buddy(), Form().InspectorPanel->Table);
 
   // The hashes: each value named and labelled, each Copy saying what it copies.
-  Act([&] { Form().ToolsHashesClick(); });
+  Act([&] { Form().Tools().HashesClick(); });
   auto* hashes = Form().findChild<app::THashDlg*>();
   ASSERT_NE(hashes, nullptr);
   ASSERT_FALSE(hashes->Rows.empty());

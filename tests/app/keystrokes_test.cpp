@@ -16,7 +16,7 @@ class KeystrokeTest : public AppTest {
     Start({MakeFile("abcd.txt", "ABCD")});
     Form().ShowCentred();
     QApplication::setActiveWindow(&Form());
-    dhe::TQtControlHost* host = Form().HostOfPage(Form().PC->currentWidget());
+    dhe::TQtControlHost* host = Form().Tabs().HostOfPage(Form().PC->currentWidget());
     host->setFocus();
     dhe::TKPoint p;
     Editor(0).SelectionToPoint(p, {0, 0}, dhe::eaText);

@@ -41,7 +41,7 @@ TEST_F(AppTest, OpenLoadsEachFileInOrderAndActivatesTheLast) {
   EXPECT_EQ(FileNames(), (std::vector<std::string>{a, b, c}));
   EXPECT_EQ(Form().PC->tabText(0), "a.bin");
   EXPECT_EQ(Form().PC->currentIndex(), 2);
-  EXPECT_EQ(Form().ActiveEditor(), &Editor(2));
+  EXPECT_EQ(Form().Tabs().ActiveEditor(), &Editor(2));
   EXPECT_EQ(Bytes(Editor(0)), "first");
   EXPECT_EQ(Bytes(Editor(1)), std::string("\0\1\2\xff", 4));
   EXPECT_EQ(Editor(2).DataSize(), 0);

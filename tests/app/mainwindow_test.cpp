@@ -63,10 +63,10 @@ TEST_F(AppTest, MainWindowLayout) {
   const auto inWindow = [&form](const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
   EXPECT_EQ(inWindow(form.PC), QRect(0, 64, 959 - 250, 500));
   EXPECT_TRUE(form.ToolPanels->isHidden());
-  form.ToolsInspectorClick();
+  form.Tools().InspectorClick();
   QApplication::processEvents();
   EXPECT_EQ(inWindow(form.PC), QRect(0, 64, 959, 500));
-  form.ToolsInspectorClick();
+  form.Tools().InspectorClick();
   EXPECT_EQ(form.StatusBar1->geometry(), QRect(0, 564, 959, 23));
   EXPECT_TRUE(form.StatusBar1->currentMessage().isEmpty());
   EXPECT_TRUE(form.TemplatePanel->isHidden());
@@ -167,7 +167,7 @@ class ShortcutRoutingTest : public AppTest {
     Start({MakeFile("a.bin", "a"), MakeFile("b.bin", "b")});
     Form().ShowCentred();
     QApplication::setActiveWindow(&Form());
-    dhe::TQtControlHost* host = Form().HostOfPage(Form().PC->currentWidget());
+    dhe::TQtControlHost* host = Form().Tabs().HostOfPage(Form().PC->currentWidget());
     host->setFocus();
     host->installEventFilter(&spy);
     return host;

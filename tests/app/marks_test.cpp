@@ -19,11 +19,11 @@ namespace {
 
 class MarksTest : public AppTest {
  protected:
-  dhe::TQtControlHost* Host() const { return Form().HostOfPage(Form().PC->currentWidget()); }
-  std::vector<dhe::TKMark> Marks() const { return Form().ActiveEditor()->Document().Marks().All(); }
+  dhe::TQtControlHost* Host() const { return Form().Tabs().HostOfPage(Form().PC->currentWidget()); }
+  std::vector<dhe::TKMark> Marks() const { return Form().Tabs().ActiveEditor()->Document().Marks().All(); }
   // Selects count bytes from the caret at start by keys: Shift+Right twice a byte, in the digits.
   void SelectByKeys(std::int64_t start, int count) {
-    Form().GoToOffset(start);
+    Form().Search().GoToOffset(start);
     for (int i = 0; i < 2 * count; ++i) QTest::keyClick(Host(), Qt::Key_Right, Qt::ShiftModifier);
   }
   // Ctrl+B, then the name typed into the list's editor.
@@ -58,16 +58,16 @@ TEST_F(MarksTest, AMarkIsMadeByKeysTintedNamedOnHoverAndBackInTheNextRun) {
 
   // Tinted in its own colour, named under the pointer.
   std::vector<dhe::TKTint> tints;
-  Form().ActiveEditor()->Document().Decorations().TintsIn(0, 0x100, tints);
+  Form().Tabs().ActiveEditor()->Document().Decorations().TintsIn(0, 0x100, tints);
   ASSERT_EQ(tints.size(), 1u);
   EXPECT_EQ(tints[0].Start, 0x20);
-  EXPECT_EQ(Form().ActiveEditor()->Document().Decorations().HintAt(0x23), "Header");
-  EXPECT_EQ(Form().ActiveEditor()->Document().Decorations().HintAt(0x24), "");
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->Document().Decorations().HintAt(0x23), "Header");
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->Document().Decorations().HintAt(0x24), "");
 
   // Bytes typed before it move it.
-  Form().GoToOffset(0);
+  Form().Search().GoToOffset(0);
   Form().ReturnToEditor();
-  if (Form().ActiveEditor()->OverwriteMode()) QTest::keyClick(Host(), Qt::Key_Insert);
+  if (Form().Tabs().ActiveEditor()->OverwriteMode()) QTest::keyClick(Host(), Qt::Key_Insert);
   QTest::keyClicks(Host(), "AB");
   EXPECT_EQ(Marks()[0].Start, 0x21);
   QTest::keyClick(Host(), Qt::Key_Z, Qt::ControlModifier);
@@ -112,7 +112,7 @@ TEST_F(MarksTest, AChangedFileFlagsItsMarksAndARenamedOneIsOfferedThem) {
   ASSERT_EQ(Marks().size(), 1u);
   EXPECT_TRUE(Marks()[0].Flagged);
   EXPECT_NE(Form().StatusLine->Notice->text().toStdString().find("flagged"), std::string::npos);
-  EXPECT_NE(Form().ActiveEditor()->Document().Decorations().HintAt(0x10).find("changed"), std::string::npos);
+  EXPECT_NE(Form().Tabs().ActiveEditor()->Document().Decorations().HintAt(0x10).find("changed"), std::string::npos);
   EXPECT_TRUE(modal.Errors.empty());
 }
 
@@ -124,10 +124,10 @@ TEST_F(MarksTest, TheListSelectsRenamesRecoloursRemovesAndExportsAndImports) {
   app::TMarksPanel& panel = *Form().MarksPanel;
   QTableView& table = *panel.Table;
 
-  Form().GoToOffset(0);
+  Form().Search().GoToOffset(0);
   QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(0, 1)).center());
-  EXPECT_EQ(Form().ActiveEditor()->SelStart().Index, 0x40);
-  EXPECT_EQ(Form().ActiveEditor()->SelEnd().Index, 0x48);
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->SelStart().Index, 0x40);
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->SelEnd().Index, 0x48);
 
   panel.SetColorOfCurrent(app::kMarkColors[2].Rgb);
   EXPECT_EQ(Marks()[0].Color, app::kMarkColors[2].Rgb);

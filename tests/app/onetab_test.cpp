@@ -74,7 +74,7 @@ class OneTabTest : public AppTest {
 
   // A byte typed in at the start of the active tab, then "Save" from the tab menu.
   void ChangeAndSave(const std::string& text) {
-    app::TKHexEditor& editor = *Form().ActiveEditor();
+    app::TKHexEditor& editor = *Form().Tabs().ActiveEditor();
     editor.SetSelStart({0, 0});
     editor.SetSelEnd({0, 0});
     std::string typed = text;
@@ -149,7 +149,7 @@ TEST_F(OneTabTest, AFileOpensOnceByAnyNameAndNoSaveUndoesAnother) {
     EXPECT_TRUE(modal.Questions.empty()) << modal.Questions.front().Title;
     EXPECT_TRUE(modal.Errors.empty()) << modal.Errors.front();
     // The recent files list the file once, by the name it is kept under.
-    const std::vector<std::string>& recent = Form().Settings().RecentFiles;
+    const std::vector<std::string>& recent = Form().Session().Settings().RecentFiles;
     EXPECT_EQ(recent.front(), app::CanonicalFileName(c.oneFile ? first : second));
     EXPECT_EQ(std::count_if(recent.begin(), recent.end(), [&](const std::string& name) { return app::SameFile(name, first); }), 1);
     Stop();

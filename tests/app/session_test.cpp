@@ -19,7 +19,7 @@ namespace {
 
 class SessionTest : public AppTest {
  protected:
-  dhe::TQtControlHost* Host(int index = 0) const { return Form().HostOfPage(Form().PC->widget(index)); }
+  dhe::TQtControlHost* Host(int index = 0) const { return Form().Tabs().HostOfPage(Form().PC->widget(index)); }
   std::string Notice() const { return Form().StatusLine->Notice->text().toStdString(); }
   std::string Access() const { return Form().StatusLine->Access->text().toStdString(); }
   // The Open menu's entries as shown, the recent files first.
@@ -57,13 +57,13 @@ TEST_F(SessionTest, RecentFilesSitUnderTheOpenButtonNewestFirstWithMissingOnesMa
   EXPECT_TRUE(modal.Errors.empty());
 
   // A change of the view's preferences writes the same file and keeps the list.
-  Form().SetLineSizePreference(32);
+  Form().Tools().SetLineSizePreference(32);
   EXPECT_EQ(app::LoadUserSettings(SettingsFile()).RecentFiles.size(), 3u);
 
   // Kept for the next run, and cleared on request.
   Stop();
   Start();
-  EXPECT_EQ(Form().Settings().RecentFiles.front(), fullA);
+  EXPECT_EQ(Form().Session().Settings().RecentFiles.front(), fullA);
   Act([&] { Form().OpenMenu->popup({}); });
   Act([&] { Form().findChild<QAction*>(QStringLiteral("ClearRecentFiles"))->trigger(); });
   EXPECT_TRUE(app::LoadUserSettings(SettingsFile()).RecentFiles.empty());
@@ -85,7 +85,7 @@ TEST_F(SessionTest, TheLastSessionComesBackWithItsCaretsWhenAsked) {
   StartShown({});
   EXPECT_EQ(FileNames(), (std::vector<std::string>{dhe::AbsoluteFileName(a), dhe::AbsoluteFileName(b)}));
   EXPECT_EQ(Form().PC->currentIndex(), 1);
-  EXPECT_EQ(Form().ActiveEditor()->SelEnd().Index, 2 * 16 + 1);
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->SelEnd().Index, 2 * 16 + 1);
   EXPECT_EQ(Notice(), "1 file of the last session was not found");
   EXPECT_TRUE(modal.Errors.empty());
 
@@ -120,7 +120,7 @@ TEST_F(SessionTest, AReadOnlyTabTakesNoEditsAndSaysSoInTheStatusBar) {
     EXPECT_EQ(Notice(), "Read-only") << key;
   }
   Act([&] { Form().MenuItem4->trigger(); });  // Paste as text
-  EXPECT_EQ(Bytes(*Form().ActiveEditor()), "\x01\x02\x03");
+  EXPECT_EQ(Bytes(*Form().Tabs().ActiveEditor()), "\x01\x02\x03");
   EXPECT_TRUE(modal.Errors.empty());
   // Moving about is no edit: nothing to say.
   Form().StatusLine->ClearNotice();
@@ -128,8 +128,8 @@ TEST_F(SessionTest, AReadOnlyTabTakesNoEditsAndSaysSoInTheStatusBar) {
   EXPECT_EQ(Notice(), "");
   // Selecting all and copying change no byte: both work, to copy, hash or search the bytes.
   QTest::keyClick(Host(), Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(Form().ActiveEditor()->SelStart().Index, 0);
-  EXPECT_EQ(Form().ActiveEditor()->SelEnd().Index, 3);
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->SelStart().Index, 0);
+  EXPECT_EQ(Form().Tabs().ActiveEditor()->SelEnd().Index, 3);
   QApplication::clipboard()->clear();
   QTest::keyClick(Host(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "010203");
@@ -140,7 +140,7 @@ TEST_F(SessionTest, AReadOnlyTabTakesNoEditsAndSaysSoInTheStatusBar) {
   QTest::keyClick(Host(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(Access(), "");
   QTest::keyClick(Host(), Qt::Key_7);  // the second digit of the first byte
-  EXPECT_EQ(Bytes(*Form().ActiveEditor()), "\x07\x02\x03");
+  EXPECT_EQ(Bytes(*Form().Tabs().ActiveEditor()), "\x07\x02\x03");
 }
 
 TEST_F(SessionTest, AFileTheUserMayNotWriteOpensReadOnly) {
@@ -150,9 +150,9 @@ TEST_F(SessionTest, AFileTheUserMayNotWriteOpensReadOnly) {
   if (dhe::MayWriteFile(a)) GTEST_SKIP() << "this user may write any file";
   StartShown({a});
   EXPECT_EQ(Access(), "Read-only");
-  EXPECT_TRUE(Form().ActiveEditor()->ReadOnly());
+  EXPECT_TRUE(Form().Tabs().ActiveEditor()->ReadOnly());
   QTest::keyClick(Host(), Qt::Key_4);
-  EXPECT_EQ(Bytes(*Form().ActiveEditor()), "abc");
+  EXPECT_EQ(Bytes(*Form().Tabs().ActiveEditor()), "abc");
   EXPECT_EQ(Notice(), "Read-only");
 }
 

@@ -30,7 +30,7 @@ class PaintCounter : public QObject {
 
 class SplitViewTest : public AppTest {
  protected:
-  app::TDocumentTab& Tab() const { return *Form().DocumentOfPage(Form().PC->currentWidget()); }
+  app::TDocumentTab& Tab() const { return *Form().Tabs().DocumentOfPage(Form().PC->currentWidget()); }
   // What the pointer resting on the byte's digits shows in the view.
   static std::string HintOver(const app::TKHexEditor& view, std::int64_t index) {
     const dhe::TKPoint at = view.Layout().SelectionToPoint({index, 0}, dhe::eaDigits);
@@ -48,13 +48,13 @@ TEST_F(SplitViewTest, TwoViewsOfOneDocumentEachWithItsOwnCaret) {
   mark.End = 0x14;
   mark.Name = "Header";
   mark.Color = 0xFFD54F;
-  Form().ActiveEditor()->Document().AddMark(mark);
+  Form().Tabs().ActiveEditor()->Document().AddMark(mark);
   app::TFindRequest request;
   request.Text = "MZ";
   request.CaseSensitive = true;
-  Form().FindAll(request);
+  Form().Search().FindAll(request);
   for (int i = 0; i < 1000 && Form().FindAllPanel->CancelButton->isEnabled(); ++i) QApplication::processEvents();
-  app::TKHexEditor& first = *Form().ActiveEditor();
+  app::TKHexEditor& first = *Form().Tabs().ActiveEditor();
   first.SetSelStart({0x30, 0});
   first.SetSelEnd({0x30, 0});
 
@@ -66,7 +66,7 @@ TEST_F(SplitViewTest, TwoViewsOfOneDocumentEachWithItsOwnCaret) {
   EXPECT_EQ(&second.Document(), &first.Document());
   EXPECT_TRUE(Tab().SplitHost->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), Tab().SplitHost);
-  EXPECT_EQ(Form().ActiveEditor(), &second);
+  EXPECT_EQ(Form().Tabs().ActiveEditor(), &second);
   EXPECT_EQ(second.SelStart().Index, 0x30) << "the second view opens where the first one was";
 
   // Both show the marks and the matches: the same names under the pointer, the same tints.
@@ -95,7 +95,7 @@ TEST_F(SplitViewTest, TwoViewsOfOneDocumentEachWithItsOwnCaret) {
 
   // Back to the first view with the mouse: commands act there.
   QTest::mouseClick(Tab().Host->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(Form().ActiveEditor(), &first);
+  EXPECT_EQ(Form().Tabs().ActiveEditor(), &first);
 
   // Ctrl+U again: one view, the document and its edit as they were.
   QTest::keyClick(Tab().Host, Qt::Key_U, Qt::ControlModifier);

@@ -116,7 +116,7 @@ TEST_F(StatusBarTest, FollowsTheCaretTheSelectionTheModeAndTheSize) {
 // the result once, with the caret after its step. So does a caret move, or a selection.
 TEST_F(StatusBarTest, OneEventRefreshesTheStatusLineAndTheInspectorOnce) {
   StartShown({MakeFile("a.bin", std::string(100, 'x'))});
-  if (Form().InspectorPanel->isHidden()) Form().ToolsInspectorClick();
+  if (Form().InspectorPanel->isHidden()) Form().Tools().InspectorClick();
   ASSERT_TRUE(Form().InspectorPanel->isVisible());
   const app::TStatusLine& line = *Form().StatusLine;
   const app::TInspectorPanel& inspector = *Form().InspectorPanel;
@@ -179,7 +179,7 @@ TEST_F(StatusBarTest, AFailedSearchLeavesANoticeUntilTheNextAction) {
   find.Edit1->setText("7A 7A");
   QTest::mouseClick(find.Button1, Qt::LeftButton);
   EXPECT_EQ(Form().StatusLine->Notice->text(), "Not found");
-  QTest::mousePress(Form().HostOfPage(Form().PC->widget(0))->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mousePress(Form().Tabs().HostOfPage(Form().PC->widget(0))->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(Form().StatusLine->Notice->text(), "") << "a click is an action too";
 }
 

@@ -24,7 +24,7 @@ using app::TInspectorRow;
 
 class ToolsTest : public AppTest {
  protected:
-  dhe::TQtControlHost& Host(int index = 0) const { return *Form().HostOfPage(Form().PC->widget(index)); }
+  dhe::TQtControlHost& Host(int index = 0) const { return *Form().Tabs().HostOfPage(Form().PC->widget(index)); }
   // A click on a byte's high digit, as the user makes it.
   void ClickByte(std::int64_t index) const {
     const app::TKHexEditor& editor = Editor(0);
@@ -129,7 +129,7 @@ TEST_F(ToolsTest, BytesPerRowAndGroupingFromTheMenuAreKeptForTheNextRun) {
   EXPECT_EQ(Editor(0).DigitGrouping(), 4);
 
   // Go to puts the offset's line at the top, by the view's own line size.
-  Form().GoToOffset(100000);
+  Form().Search().GoToOffset(100000);
   EXPECT_EQ(Editor(0).TopLine(), 100000 / 32);
 
   // Another run, and a file opened in it, start with them.
@@ -140,7 +140,7 @@ TEST_F(ToolsTest, BytesPerRowAndGroupingFromTheMenuAreKeptForTheNextRun) {
   // Fitted to the window: as many bytes as the view's width holds, in whole groups, and more
   // once the window is wider.
   Form().ShowCentred();
-  Form().SetLineSizePreference(0);
+  Form().Tools().SetLineSizePreference(0);
   const std::int32_t narrow = Editor(0).LineSize();
   EXPECT_EQ(narrow % 4, 0);
   EXPECT_LE(Editor(0).Layout().Widths().TotalChars * Editor(0).CharWidth(), Host().viewport()->width());

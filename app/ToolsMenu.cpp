@@ -1,26 +1,25 @@
-// The main window's Tools menu: the value inspector, the hashes, and how many bytes a row shows
-// and in which groups, kept between runs.
+#include "app/ToolsMenu.h"
+
 #include <QAction>
 #include <QActionGroup>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QVBoxLayout>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 #include "app/DocumentView.h"
 #include "app/HashDialog.h"
 #include "app/InspectorPanel.h"
-#include "app/StatusLine.h"
+#include "app/OpenTabs.h"
 #include "app/ToolbarIcons.h"
+#include "app/UserSession.h"
 #include "app/core/statustext.h"
-#include "app/Unit1.h"
 #include "editor/document/ktextcharset.h"
 #include "platform/qt/qtcontrolhost.h"
 
@@ -33,23 +32,24 @@ constexpr std::int32_t kGroupingChoices[] = {1, 2, 4, 8};
 
 }  // namespace
 
-void TForm1::CreateToolsMenu() {
-  ToolsMenu = new QMenu(this);
+TToolsMenu::TToolsMenu(TPlaces places, TOpenTabs& tabs, TUserSession& session, TCallbacks callbacks)
+    : places_(places), tabs_(tabs), session_(session), callbacks_(std::move(callbacks)) {
+  ToolsMenu = new QMenu(places_.Window);
   ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
   InspectorAction = ToolsMenu->addAction(QStringLiteral("Value inspector"));
   InspectorAction->setObjectName(QStringLiteral("InspectorAction"));
   InspectorAction->setCheckable(true);
-  InspectorAction->setChecked(settings_.View.InspectorShown);
+  InspectorAction->setChecked(session_.Settings().View.InspectorShown);
   InspectorAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
   // The window's key handler runs these keys; the shortcut is shown in the menu only.
   InspectorAction->setShortcutContext(Qt::WidgetShortcut);
-  connect(InspectorAction, &QAction::triggered, this, [this] { ToolsInspectorClick(); });
+  connect(InspectorAction, &QAction::triggered, this, [this] { InspectorClick(); });
 
   HashesAction = ToolsMenu->addAction(QStringLiteral("Hashes..."));
   HashesAction->setObjectName(QStringLiteral("HashesAction"));
   HashesAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
   HashesAction->setShortcutContext(Qt::WidgetShortcut);
-  connect(HashesAction, &QAction::triggered, this, [this] { ToolsHashesClick(); });
+  connect(HashesAction, &QAction::triggered, this, [this] { HashesClick(); });
 
   ReadOnlyAction = ToolsMenu->addAction(QStringLiteral("Read-only"));
   ReadOnlyAction->setObjectName(QStringLiteral("ReadOnlyAction"));
@@ -57,14 +57,14 @@ void TForm1::CreateToolsMenu() {
   ReadOnlyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
   ReadOnlyAction->setShortcutContext(Qt::WidgetShortcut);
   // The check follows the active tab; a click turns it, as the key does.
-  connect(ReadOnlyAction, &QAction::triggered, this, [this] { ToolsReadOnlyClick(); });
+  connect(ReadOnlyAction, &QAction::triggered, this, [this] { callbacks_.ReadOnlyClick(); });
 
   SplitViewAction = ToolsMenu->addAction(QStringLiteral("Split view"));
   SplitViewAction->setObjectName(QStringLiteral("SplitViewAction"));
   SplitViewAction->setCheckable(true);
   SplitViewAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
   SplitViewAction->setShortcutContext(Qt::WidgetShortcut);
-  connect(SplitViewAction, &QAction::triggered, this, [this] { ToolsSplitViewClick(); });
+  connect(SplitViewAction, &QAction::triggered, this, [this] { callbacks_.SplitViewClick(); });
 
   ToolsMenu->addSeparator();
   RowLayoutMenu = ToolsMenu->addMenu(QStringLiteral("Bytes per row"));
@@ -84,14 +84,14 @@ void TForm1::CreateToolsMenu() {
   QAction* other = RowLayoutMenu->addAction(QStringLiteral("Other..."));
   other->setObjectName(QStringLiteral("LineSizeOther"));
   connect(other, &QAction::triggered, this, [this] {
-    QInputDialog ask(this);
+    QInputDialog ask(places_.Window);
     ask.setObjectName(QStringLiteral("LineSizeDialog"));
     ask.setWindowTitle(QStringLiteral("Bytes per row"));
     ask.setLabelText(QStringLiteral("Bytes per row (1 to 64):"));
     ask.setInputMode(QInputDialog::IntInput);
     ask.setIntRange(1, kMaxPreferredLineSize);
     ask.setIntStep(1);
-    ask.setIntValue(settings_.View.LineSize);
+    ask.setIntValue(session_.Settings().View.LineSize);
     // The dialog binds its label to the number already; the field gets a name of its own.
     if (auto* number = ask.findChild<QSpinBox*>()) number->setAccessibleName(QStringLiteral("Bytes per row"));
     if (ask.exec() == QDialog::Accepted) SetLineSizePreference(ask.intValue());
@@ -107,10 +107,10 @@ void TForm1::CreateToolsMenu() {
   }
   // The ticks follow the preferences, whoever changed them.
   connect(RowLayoutMenu, &QMenu::aboutToShow, this, [this] {
-    const std::int32_t lineSize = settings_.View.FitToWindow ? 0 : settings_.View.LineSize;
+    const std::int32_t lineSize = session_.Settings().View.FitToWindow ? 0 : session_.Settings().View.LineSize;
     for (QAction* action : RowLayoutMenu->actions()) {
       if (action->objectName() == QStringLiteral("LineSize%1").arg(lineSize) ||
-          action->objectName() == QStringLiteral("Grouping%1").arg(settings_.View.DigitGrouping))
+          action->objectName() == QStringLiteral("Grouping%1").arg(session_.Settings().View.DigitGrouping))
         action->setChecked(true);
     }
   });
@@ -129,10 +129,10 @@ void TForm1::CreateToolsMenu() {
   }
   connect(CharsetMenu, &QMenu::aboutToShow, this, [this] {
     for (QAction* action : CharsetMenu->actions())
-      if (action->text().toStdString() == settings_.View.Charset) action->setChecked(true);
+      if (action->text().toStdString() == session_.Settings().View.Charset) action->setChecked(true);
   });
 
-  ToolsButton = new QToolButton(Panel1);
+  ToolsButton = new QToolButton(places_.Toolbar);
   ToolsButton->setObjectName(QStringLiteral("ToolsButton"));
   ToolsButton->setText(QStringLiteral("Tools"));
   ToolsButton->setIcon(ToolbarIcon(TToolbarPicture::Tools));
@@ -140,122 +140,86 @@ void TForm1::CreateToolsMenu() {
   ToolsButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   ToolsButton->setAutoRaise(true);
   ToolsButton->setFocusPolicy(Qt::NoFocus);
-  ToolsButton->setFixedSize(SpeedButton1->size());
+  ToolsButton->setFixedSize(places_.SizeLike->size());
   ToolsButton->setPopupMode(QToolButton::InstantPopup);
   ToolsButton->setMenu(ToolsMenu);
   // After the buttons, before the stretch that packs them to the left.
-  auto* buttons = static_cast<QHBoxLayout*>(Panel1->layout());
+  auto* buttons = static_cast<QHBoxLayout*>(places_.Toolbar->layout());
   buttons->insertWidget(buttons->count() - 1, ToolsButton);
 }
 
-void TForm1::CreateInspector() {
-  InspectorPanel = new TInspectorPanel(PC->parentWidget());
-  InspectorPanel->SetBigEndian(settings_.View.InspectorBigEndian);
-  InspectorPanel->setVisible(settings_.View.InspectorShown);
+TInspectorPanel* TToolsMenu::CreateInspector(QWidget& parent) {
+  InspectorPanel = new TInspectorPanel(&parent);
+  InspectorPanel->SetBigEndian(session_.Settings().View.InspectorBigEndian);
+  InspectorPanel->setVisible(session_.Settings().View.InspectorShown);
   InspectorPanel->OnWrite = [this](std::int64_t offset, const std::string& bytes) {
-    TKHexEditor* editor = ActiveEditor();
+    TKHexEditor* editor = tabs_.ActiveEditor();
     return editor && editor->OverwriteAt(offset, bytes);
   };
   InspectorPanel->OnByteOrderChanged = [this](bool bigEndian) {
-    settings_.View.InspectorBigEndian = bigEndian;
+    session_.Settings().View.InspectorBigEndian = bigEndian;
     PreferencesChanged();
   };
+  return InspectorPanel;
 }
 
-void TForm1::SaveButtonClick() { MenuItem9Click(); }
-
-void TForm1::ToolsInspectorClick() {
-  settings_.View.InspectorShown = InspectorPanel->isHidden();
-  InspectorPanel->setVisible(settings_.View.InspectorShown);
-  InspectorAction->setChecked(settings_.View.InspectorShown);
+void TToolsMenu::InspectorClick() {
+  session_.Settings().View.InspectorShown = InspectorPanel->isHidden();
+  InspectorPanel->setVisible(session_.Settings().View.InspectorShown);
+  InspectorAction->setChecked(session_.Settings().View.InspectorShown);
   RefreshInspector();
   PreferencesChanged();
 }
 
-void TForm1::ToolsHashesClick() {
-  TKHexEditor* editor = ActiveEditor();
+void TToolsMenu::HashesClick() {
+  TKHexEditor* editor = tabs_.ActiveEditor();
   if (!editor) return;
   // The bytes the selection touches, as the status bar counts them.
   const std::int64_t selected = SelectedBytes(editor->SelStart(), editor->SelEnd());
   const THashDlg* shown =
-      selected > 0 ? ShowHashes(this, editor->Document(), FirstSelectedByte(editor->SelStart(), editor->SelEnd()),
+      selected > 0 ? ShowHashes(places_.Window, editor->Document(), FirstSelectedByte(editor->SelStart(), editor->SelEnd()),
                                 selected, THashScope::Selection)
-                   : ShowHashes(this, editor->Document(), 0, editor->DataSize(), THashScope::WholeFile);
-  if (!shown) StatusLine->SetNotice("Hashing cancelled");
+                   : ShowHashes(places_.Window, editor->Document(), 0, editor->DataSize(), THashScope::WholeFile);
+  if (!shown) callbacks_.Notice("Hashing cancelled");
 }
 
-void TForm1::ToolsSplitViewClick() {
-  TDocumentTab* tab = DocumentOfPage(PC->currentWidget());
-  if (!tab) return;
-  auto* fill = static_cast<QVBoxLayout*>(tab->Page->layout());
-  if (!tab->SplitHost) {
-    // The tab's view over a second one of the same document, each with its own caret.
-    auto* split = new QSplitter(Qt::Vertical, tab->Page);
-    split->setObjectName(QStringLiteral("ViewSplit"));
-    split->setChildrenCollapsible(false);
-    delete fill->replaceWidget(tab->Host, split);
-    split->addWidget(tab->Host);
-    TKHexEditor& second = AddView(*tab, *split);
-    split->addWidget(tab->SplitHost);
-    split->show();
-    tab->SplitHost->show();
-    second.SetSelStart(tab->ActiveView->SelStart());
-    second.SetSelEnd(tab->ActiveView->SelEnd());
-    tab->ActiveView = &second;
-  } else {
-    TKHexEditor* second = tab->Views.back();
-    QWidget* split = tab->Host->parentWidget();
-    ForgetView(*second);
-    tab->Views.pop_back();
-    tab->ActiveView = tab->Views.front();
-    delete tab->SplitHost;
-    tab->SplitHost = nullptr;
-    delete fill->replaceWidget(split, tab->Host);
-    delete split;
-    tab->Host->show();
-  }
-  SplitViewAction->setChecked(tab->SplitHost != nullptr);
-  FocusActiveEditor();
-  updates_.Changed(wcActive);
-}
-
-void TForm1::ShowRowLayoutMenu() {
+void TToolsMenu::ShowRowLayoutMenu() {
   RowLayoutMenu->popup(ToolsButton->mapToGlobal(QPoint(0, ToolsButton->height())));
 }
 
-void TForm1::ShowCharsetMenu() {
+void TToolsMenu::ShowCharsetMenu() {
   CharsetMenu->popup(ToolsButton->mapToGlobal(QPoint(0, ToolsButton->height())));
 }
 
-void TForm1::SetCharsetPreference(const std::string& name) {
-  settings_.View.Charset = name;
+void TToolsMenu::SetCharsetPreference(const std::string& name) {
+  session_.Settings().View.Charset = name;
   PreferencesChanged();
 }
 
-void TForm1::SetLineSizePreference(std::int32_t lineSize) {
-  settings_.View.FitToWindow = lineSize == 0;
-  if (lineSize > 0) settings_.View.LineSize = lineSize;
+void TToolsMenu::SetLineSizePreference(std::int32_t lineSize) {
+  session_.Settings().View.FitToWindow = lineSize == 0;
+  if (lineSize > 0) session_.Settings().View.LineSize = lineSize;
   PreferencesChanged();
 }
 
-void TForm1::SetGroupingPreference(std::int32_t grouping) {
-  settings_.View.DigitGrouping = grouping;
+void TToolsMenu::SetGroupingPreference(std::int32_t grouping) {
+  session_.Settings().View.DigitGrouping = grouping;
   PreferencesChanged();
 }
 
-void TForm1::PreferencesChanged() {
-  settings_.View = ValidViewPreferences(settings_.View);
-  for (const auto& document : documents_)
+void TToolsMenu::PreferencesChanged() {
+  session_.Settings().View = ValidViewPreferences(session_.Settings().View);
+  for (const auto& document : tabs_.All())
     for (TKHexEditor* view : document->Views) ApplyViewPreferences(*view);
   RefreshInspector();
-  SaveSettings();  // the whole file: the recent files and the session stay
+  session_.SaveSettings();  // the whole file: the recent files and the session stay
 }
 
-void TForm1::ApplyViewPreferences(TKHexEditor& editor) {
-  std::int32_t lineSize = settings_.View.LineSize;
-  const TDocumentTab* document = DocumentOfView(editor);
+void TToolsMenu::ApplyViewPreferences(TKHexEditor& editor) {
+  std::int32_t lineSize = session_.Settings().View.LineSize;
+  const TDocumentTab* document = tabs_.DocumentOfView(editor);
   const dhe::TQtControlHost* shownBy = document ? HostOf(*document, &editor) : nullptr;
-  if (settings_.View.FitToWindow && shownBy) {
+  if (session_.Settings().View.FitToWindow && shownBy) {
     // Measured as if the vertical scroll bar were there: a line size that makes it come and go
     // would otherwise never settle.
     const dhe::TQtControlHost& host = *shownBy;
@@ -263,21 +227,21 @@ void TForm1::ApplyViewPreferences(TKHexEditor& editor) {
     if (!host.verticalScrollBar()->isVisible()) width -= host.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     dhe::TKHexEditorGrid grid = editor.Layout().Grid();
     grid.ClientWidth = std::max(width, 1);
-    grid.DigitGrouping = settings_.View.DigitGrouping;
+    grid.DigitGrouping = session_.Settings().View.DigitGrouping;
     lineSize = dhe::LineSizeToFit(grid, kMaxPreferredLineSize);
   }
   // The grouping is bounded by the line it is set against, so the line comes first.
   dhe::TKHexEditorViewSettings settings = editor.ViewSettings();
   settings.LineSize = lineSize;
-  settings.DigitGrouping = std::min(settings_.View.DigitGrouping, lineSize);
+  settings.DigitGrouping = std::min(session_.Settings().View.DigitGrouping, lineSize);
   // A set this version does not know shows as Latin-1, the program's first.
-  settings.Charset = dhe::TextCharsetNamed(settings_.View.Charset).value_or(dhe::tcLatin1);
+  settings.Charset = dhe::TextCharsetNamed(session_.Settings().View.Charset).value_or(dhe::tcLatin1);
   editor.SetViewSettings(settings);
 }
 
-void TForm1::RefreshInspector() {
+void TToolsMenu::RefreshInspector() {
   if (!InspectorPanel || InspectorPanel->isHidden()) return;  // hidden by the user; not yet shown still counts
-  const TKHexEditor* editor = ActiveEditor();
+  const TKHexEditor* editor = tabs_.ActiveEditor();
   if (!editor) {
     InspectorPanel->ShowAt(nullptr, 0, true);
     return;

@@ -1,0 +1,69 @@
+// The panels of lists under the tabs: every match of the active document's find-all, and its
+// marks (Ctrl+B marks the selection), each file's marks kept between runs.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/core/findrequest.h"
+
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QWidget;
+
+namespace app {
+
+class TFindAllPanel;
+class TMarksPanel;
+class TModalInteraction;
+class TOpenDocument;
+class TOpenTabs;
+struct TDocumentTab;
+
+class TListPanels : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TPlaces {
+    QWidget* Window = nullptr;     // the parent of the questions asked
+    QSplitter* Split = nullptr;    // the lists go under the tabs in it
+    QTabWidget* Strip = nullptr;   // the document tabs
+  };
+  struct TCallbacks {
+    std::function<void(const std::string& text)> Notice;  // a line for the status bar
+    std::function<void()> FocusActiveView;
+  };
+
+  TListPanels(TPlaces places, TOpenTabs& tabs, TModalInteraction& modal, TCallbacks callbacks);
+
+  QTabWidget* ToolPanels = nullptr;
+  TFindAllPanel* FindAllPanel = nullptr;
+  TMarksPanel* MarksPanel = nullptr;
+  QTimer* MarksKeeper = nullptr;  // keeps the marks a moment after they changed
+
+  // Lists every match of the request in the active document, tinting them in its views.
+  void FindAll(const TFindRequest& request);
+  void ShowFindAllPanel();  // Ctrl+L: the list of matches, shown or hidden
+  void MarkSelection();     // Ctrl+B: the selection (or the byte at the caret) becomes a mark
+  void ShowMarksPanel();    // Ctrl+M: the list of marks, shown or hidden
+  void ExportMarks();
+  void ImportMarks();
+  // The marks kept for the document's file, brought back (or offered) when it opens.
+  void RestoreMarks(TDocumentTab& document);
+  // Keeps the marks of the document's file when they changed; what failed shows in the status bar.
+  void KeepMarksQuietly(TOpenDocument& document);
+
+ private:
+  void SelectInDocument(TDocumentTab& document, std::int64_t start, std::int64_t end);
+
+  TPlaces places_;
+  TOpenTabs& tabs_;
+  TModalInteraction& modal_;
+  TCallbacks callbacks_;
+};
+
+}  // namespace app
