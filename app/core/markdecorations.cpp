@@ -11,7 +11,7 @@ TMarkDecorations::TMarkDecorations(std::shared_ptr<dhe::TKHexDocument> document)
 TMarkDecorations::~TMarkDecorations() { document_->RemoveDecorations(*this); }
 
 void TMarkDecorations::TintsIn(std::int64_t from, std::int64_t to, std::vector<dhe::TKTint>& tints) const {
-  for (const dhe::TKMark& m : document_->Marks().Overlapping(from, to)) tints.push_back({m.Start, m.End, m.Color});
+  for (const auto& m : document_->Marks().RangesOverlapping(from, to)) tints.push_back({m.Start, m.End, m.Color});
 }
 
 std::string TMarkDecorations::HintAt(std::int64_t index) const {

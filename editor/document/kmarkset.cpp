@@ -97,6 +97,18 @@ std::vector<TKMark> TKMarkSet::Overlapping(std::int64_t from, std::int64_t to) c
   return found;
 }
 
+std::vector<TKMarkSet::TKMarkRange> TKMarkSet::RangesOverlapping(std::int64_t from, std::int64_t to) const {
+  std::vector<TKMarkRange> found;
+  if (to <= from) return found;
+  ForEachNear(from, to, true, [&](const TSpan& s, std::int64_t offset) {
+    found.push_back({s.Id, s.Start + offset, s.End + offset, info_.at(s.Id).Color});
+  });
+  std::sort(found.begin(), found.end(), [](const TKMarkRange& a, const TKMarkRange& b) {
+    return a.Start != b.Start ? a.Start < b.Start : a.Id < b.Id;
+  });
+  return found;
+}
+
 std::optional<TKMark> TKMarkSet::Find(std::uint64_t id) const {
   if (!info_.contains(id)) return std::nullopt;
   for (std::size_t i = 0; i < chunks_.size(); ++i)

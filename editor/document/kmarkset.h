@@ -40,6 +40,15 @@ class TKMarkSet {
   std::vector<TKMark> All() const;
   // The marks that share a byte with [from, to), by start, then by id.
   std::vector<TKMark> Overlapping(std::int64_t from, std::int64_t to) const;
+  // The same as ranges and colours only, in the same order: what a paint needs, without copying
+  // names and notes.
+  struct TKMarkRange {
+    std::uint64_t Id;
+    std::int64_t Start;
+    std::int64_t End;
+    std::uint32_t Color;
+  };
+  std::vector<TKMarkRange> RangesOverlapping(std::int64_t from, std::int64_t to) const;
   // The marks over the byte at position, by start, then by id.
   std::vector<TKMark> Covering(std::int64_t position) const { return Overlapping(position, position + 1); }
   std::optional<TKMark> Find(std::uint64_t id) const;

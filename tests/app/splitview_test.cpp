@@ -11,22 +11,11 @@
 #include "app/FindAllPanel.h"
 #include "app/StatusLine.h"
 #include "appfixture.h"
+#include "paintcounter.h"
 #include "platform/qt/qtcontrolhost.h"
 
 namespace apptest {
 namespace {
-
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 class SplitViewTest : public AppTest {
  protected:

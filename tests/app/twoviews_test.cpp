@@ -10,21 +10,10 @@
 #include <string>
 
 #include "editor/view/khexeditor.h"
+#include "paintcounter.h"
 #include "platform/qt/qtcontrolhost.h"
 
 namespace {
-
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 struct View {
   View() {

@@ -23,19 +23,6 @@
 namespace dhe::test {
 namespace {
 
-class TempDir {
- public:
-  std::string File(const std::string& name, const std::string& contents) const {
-    const std::string p = Path() + "/" + name;
-    std::ofstream(p, std::ios::binary) << contents;
-    return p;
-  }
-  const std::string& Path() const { return folder_.Path(); }
-
- private:
-  TempDirectory folder_{"dhe-docfile-"};
-};
-
 std::string ReadFile(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -70,7 +57,7 @@ TEST(DocumentFile, LoadReadsFromTheStreamPositionInChunksOf32MiB) {
 }
 
 TEST(DocumentFile, FileErrorsNameTheFileAndLeaveTheDocumentAsItWas) {
-  TempDir dir;
+  const TempDirectory dir("dhe-docfile-");
   struct Case {
     std::string name;
     std::string reason;
@@ -130,7 +117,7 @@ TEST(DocumentFile, FileErrorsNameTheFileAndLeaveTheDocumentAsItWas) {
 }
 
 TEST(DocumentFile, SaveWritesAllBytesAndLeavesModifiedAndHistoryAlone) {
-  TempDir dir;
+  const TempDirectory dir("dhe-docfile-");
   const std::string name = dir.File("data.bin", std::string("\x00\xFFsome bytes\r\n", 14));
   TKHexDocument d;
   d.LoadFromFile(name);

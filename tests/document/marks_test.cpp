@@ -623,6 +623,14 @@ class RandomRun {
       for (const TKMark& m : now)
         if (m.Start < to && m.End > from) overlapping.push_back(m);
       ASSERT_EQ(d.Marks().Overlapping(from, to), overlapping);
+      const std::vector<TKMarkSet::TKMarkRange> ranges = d.Marks().RangesOverlapping(from, to);
+      ASSERT_EQ(ranges.size(), overlapping.size());
+      for (std::size_t i = 0; i < ranges.size(); ++i) {
+        EXPECT_EQ(ranges[i].Id, overlapping[i].Id);
+        EXPECT_EQ(ranges[i].Start, overlapping[i].Start);
+        EXPECT_EQ(ranges[i].End, overlapping[i].End);
+        EXPECT_EQ(ranges[i].Color, overlapping[i].Color);
+      }
       std::vector<TKMark> covering;
       for (const TKMark& m : now)
         if (m.Start <= from && m.End > from) covering.push_back(m);

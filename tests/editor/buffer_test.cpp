@@ -11,19 +11,6 @@
 namespace dhe::test {
 namespace {
 
-class TempDir {
- public:
-  std::string File(const std::string& name, const std::string& contents) const {
-    const std::string p = Path() + "/" + name;
-    std::ofstream(p, std::ios::binary) << contents;
-    return p;
-  }
-  const std::string& Path() const { return folder_.Path(); }
-
- private:
-  TempDirectory folder_{"dhe-buffer-"};
-};
-
 TEST(Buffer, StartsEmptyWithDefaults) {
   TestEditor e;
   EXPECT_TRUE(e.Empty());
@@ -41,7 +28,7 @@ TEST(Buffer, StartsEmptyWithDefaults) {
 }
 
 TEST(Buffer, EmptyFileLeavesFreshEditorEmptyAndKeepsExistingData) {
-  TempDir dir;
+  const TempDirectory dir("dhe-buffer-");
   const std::string empty = dir.File("empty.bin", "");
   TestEditor fresh;
   int changes = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,12 @@ class TempDirectory {
     std::filesystem::remove_all(path_, error);
   }
   const std::string& Path() const { return path_; }
+  // A file of the folder holding the bytes given; its path.
+  std::string File(const std::string& name, const std::string& contents) const {
+    const std::string p = path_ + "/" + name;
+    std::ofstream(p, std::ios::binary) << contents;
+    return p;
+  }
 
  private:
   std::string path_;
