@@ -1,6 +1,7 @@
 // One typed digit, with the screen painted after it, in a document of 64 MiB that holds 10,000
 // marks and the 100,000 matches of a find-all (both following every edit and both tinting the
 // screen), against the same keys in the same document with neither.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,13 +76,12 @@ struct Typist {
 };
 
 void TypeIn(benchmark::State& state, bool decorated) {
-  std::optional<Typist> t;
-  t.emplace(decorated);
+  auto t = std::make_unique<Typist>(decorated);
   dhe::bench::TimeRepeated(
       state, kKeys, [&](int i) { t->Key(i); },
       [&] {
         t.reset();
-        t.emplace(decorated);
+        t = std::make_unique<Typist>(decorated);
       });
 }
 

@@ -22,6 +22,13 @@ constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::min();
 
 bool ByStartThenId(const TKMark& a, const TKMark& b) { return a.Start != b.Start ? a.Start < b.Start : a.Id < b.Id; }
 
+// Whether erasing [at, to) takes one of the mark's ends or the whole of it. A mark the erasure lies
+// strictly inside only gets shorter, and putting the bytes back makes it grow to what it was: undo
+// needs no record of it.
+bool EraseCutsAnEnd(std::int64_t start, std::int64_t end, std::int64_t at, std::int64_t to) {
+  return start >= at || end <= to;
+}
+
 }  // namespace
 
 TKMark TKMarkSet::Make(const TSpan& span, std::int64_t offset) const {
@@ -45,15 +52,29 @@ void TKMarkSet::Flatten() noexcept {
 void TKMarkSet::Reblock() { blocks_.resize((places_.size() + kBlock - 1) >> kBlockShift, 0); }
 
 std::size_t TKMarkSet::FirstChunkFrom(std::int64_t position) const {
-  // Halving without branches: which half it goes on in cannot be foreseen.
+  // Halving without branches: which half it goes on in cannot be foreseen. Both places the next
+  // step may look at are asked for ahead, so that it does not wait for memory.
   std::size_t low = 0, n = chunks_.size();
+  const TPlace* places = places_.data();
   while (n > 1) {
     const std::size_t half = n / 2;
     const std::size_t probe = low + half - 1;
+    if (const std::size_t next = (n - half) / 2; next > 0) {
+      __builtin_prefetch(places + low + next - 1);
+      __builtin_prefetch(places + low + half + next - 1);
+    }
     low = places_[probe].First + Offset(probe) < position ? low + half : low;
     n -= half;
   }
   return n == 1 && places_[low].First + Offset(low) < position ? low + 1 : low;
+}
+
+std::size_t TKMarkSet::CountStartingBefore(const TChunk& chunk, std::int64_t position) noexcept {
+  // A chunk is short: counting them all, without branches, beats halving, whose turns cannot be
+  // foreseen.
+  std::size_t n = 0;
+  for (const TSpan& s : chunk.Spans) n += s.Start < position ? 1 : 0;
+  return n;
 }
 
 template <class Visit>
@@ -375,7 +396,7 @@ void TKMarkSet::Inserted(std::int64_t at, std::int64_t count) noexcept {
     place.Reach += count;
     if (place.MaxEnd + Offset(i) <= at) continue;
     const std::int64_t rel = at - Offset(i);
-    const auto after = std::partition_point(c.Spans.begin(), c.Spans.end(), [rel](const TSpan& s) { return s.Start < rel; });
+    const auto after = c.Spans.begin() + std::ptrdiff_t(CountStartingBefore(c, rel));
     for (auto it = c.Spans.begin(); it != after; ++it) it->End += it->End > rel ? count : 0;  // inside it: it grows
     for (auto it = after; it != c.Spans.end(); ++it) {
       it->Start += count;  // the new bytes come before it
@@ -399,7 +420,9 @@ void TKMarkSet::Erased(std::int64_t at, std::int64_t count, std::unique_ptr<TKMa
   const std::size_t k = FirstChunkFrom(to);
   // Room for every mark it will change first: then the erasure itself cannot fail.
   std::size_t damaged = 0;
-  ForEachBefore(k, at, to, true, [&damaged](const TSpan&, std::int64_t) { ++damaged; });
+  ForEachBefore(k, at, to, true, [&damaged, at, to](const TSpan& s, std::int64_t offset) {
+    damaged += EraseCutsAnEnd(s.Start + offset, s.End + offset, at, to) ? 1 : 0;
+  });
   if (damaged > 0) {
     CheckAllocation(damaged * sizeof(TKMark));
     journal = std::make_unique<TKMarkJournal>();
@@ -420,7 +443,7 @@ void TKMarkSet::EraseBefore(std::size_t k, std::int64_t at, std::int64_t count, 
     place.Reach = place.Reach + offset > to ? place.Reach - count : at - offset;
     if (place.MaxEnd + offset <= at) continue;
     const std::int64_t relAt = at - offset, relTo = to - offset;
-    const auto after = std::partition_point(c.Spans.begin(), c.Spans.end(), [relTo](const TSpan& s) { return s.Start < relTo; });
+    const auto after = c.Spans.begin() + std::ptrdiff_t(CountStartingBefore(c, relTo));
     for (auto it = after; it != c.Spans.end(); ++it) {
       it->Start -= count;
       it->End -= count;
@@ -446,7 +469,8 @@ void TKMarkSet::EraseBefore(std::size_t k, std::int64_t at, std::int64_t count, 
         }
         gone = true;
       }
-      if (journal) journal->push_back(std::move(before));  // within the room made for it
+      if (journal && EraseCutsAnEnd(before.Start, before.End, at, to))
+        journal->push_back(std::move(before));  // within the room made for it
     }
     if (gone) std::erase_if(c.Spans, [](const TSpan& s) { return s.End <= s.Start; });
     Recount(i);

@@ -71,9 +71,11 @@ class TKMarkSet {
   // count bytes went from position: marks after them move back, marks that share bytes with
   // them shrink, and those left with no byte go.
   void Erased(std::int64_t at, std::int64_t count) noexcept;
-  // The same, keeping the marks it changes in a journal first (null when there are none), as
-  // they were: only those it takes away with their names, colours, notes and flags, since
-  // putting back the others takes only their ranges. A failure (memory) comes before any change.
+  // The same, keeping the marks it takes an end of or away in a journal first (null when there
+  // are none), as they were: only those it takes away with their names, colours, notes and flags,
+  // since putting back the others takes only their ranges. A mark the erasure lies strictly inside
+  // is left out: the insertion that undoes it makes it grow back. A failure (memory) comes before
+  // any change.
   void Erased(std::int64_t at, std::int64_t count, std::unique_ptr<TKMarkJournal>& journal);
   // Puts the marks of a journal back where they were: those that are there take their ranges
   // again (keeping their names, colours, notes and flags), those that went come back whole.
@@ -123,6 +125,8 @@ class TKMarkSet {
   void Reblock();
   void InsertChunk(std::size_t at, TChunk chunk, std::int64_t offset);
   void EraseChunk(std::size_t at) noexcept;
+  // How many of the chunk's marks start before position (they come first).
+  static std::size_t CountStartingBefore(const TChunk& chunk, std::int64_t position) noexcept;
   // The first chunk whose first mark starts at position or later.
   std::size_t FirstChunkFrom(std::int64_t position) const;
   // Calls visit(span, offset) for each mark that touches or shares a byte with [from, to]:
@@ -133,7 +137,8 @@ class TKMarkSet {
   template <class Visit>
   void ForEachBefore(std::size_t last, std::int64_t from, std::int64_t to, bool strict, Visit&& visit) const;
   // Erased(at, count), k being the first chunk that starts at at + count or later; each mark it
-  // changes goes into the journal as it was, where there is one (with room for all of them).
+  // takes an end of or away goes into the journal as it was, where there is one (with room for
+  // all of them).
   void EraseBefore(std::size_t k, std::int64_t at, std::int64_t count, TKMarkJournal* journal) noexcept;
   void InsertSpan(std::int64_t start, std::int64_t end, std::uint64_t id);
   // The chunk's place after its spans changed: its first start and greatest end.

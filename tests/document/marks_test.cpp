@@ -125,6 +125,22 @@ TEST(Marks, FollowTheBytesAtTheEdgesAndComeBackWithUndo) {
   }
 }
 
+TEST(Marks, OnlyAnErasureThatTakesAnEndOfAMarkKeepsItForUndo) {
+  // An erasure strictly inside a mark needs no record: the bytes that come back make it grow.
+  const struct {
+    std::int64_t at, count;
+    bool kept;
+  } cases[] = {{12, 3, false}, {11, 8, false}, {10, 2, true}, {18, 2, true}, {8, 4, true}, {5, 20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("erase " + std::to_string(c.count) + " at " + std::to_string(c.at));
+    TKHexDocument d;
+    Fill(d, 40);
+    ASSERT_NE(d.AddMark(Mark(10, 20, "m")), 0u);
+    ASSERT_TRUE(Change(d, Op::Erase, c.at, c.count));
+    EXPECT_EQ(d.History().Item(0).MarkJournal != nullptr, c.kept);
+  }
+}
+
 TEST(Marks, AddingCutsTheRangeToTheBytesAndRefusesEmptyOnes) {
   struct Case {
     std::int64_t start, end;
