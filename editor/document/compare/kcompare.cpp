@@ -1,0 +1,256 @@
+#include "editor/document/compare/kcompare.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/document/compare/kanchors.h"
+#include "editor/document/compare/kgapalign.h"
+#include "editor/document/compare/kspanreader.h"
+#include "platform/system/kerrors.h"
+
+namespace dhe {
+
+namespace {
+
+// Equal bytes are compared in pieces of this size between looks at the budget.
+constexpr std::int64_t kScanPiece = std::int64_t(1) << 20;
+// Small shifts: how far past a difference either side may move, and how many equal bytes must
+// follow for the sides to count as in step again.
+constexpr std::int64_t kShiftReach = 64;
+constexpr std::int64_t kInStep = 32;
+// The windows anchors are sought in: from this size, doubling up to the largest.
+constexpr std::int64_t kFirstWindow = std::int64_t(64) << 10;
+constexpr std::int64_t kLargestWindow = std::int64_t(64) << 20;
+// A gap aligned exactly: at most this many bytes on its two sides together, and this many edits.
+constexpr std::int64_t kLargestAlignedGap = std::int64_t(256) << 10;
+constexpr std::int64_t kMostGapEdits = 1024;
+
+TKCompareRange WholeOf(const TKPieceTable& a, const TKPieceTable& b) { return {0, a.Size(), 0, b.Size()}; }
+
+// The longest chain of matches rising on both sides (the matches come rising in A): its first.
+struct TKMatchPair {
+  std::int64_t A, B;
+};
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+TKMatchPair FirstOfLongestChain(const std::vector<TKMatchPair>& matches) {
+  // Patience: tails[i] is the match ending the best chain of length i + 1 found so far (their B
+  // rise with i).
+  std::vector<std::size_t> tails, before(matches.size(), kNone);
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const auto at = std::partition_point(tails.begin(), tails.end(),
+                                         [&](std::size_t t) { return matches[t].B < matches[i].B; });
+    if (at != tails.begin()) before[i] = *(at - 1);
+    if (at == tails.end())
+      tails.push_back(i);
+    else
+      *at = i;
+  }
+  std::size_t first = tails.back();
+  while (before[first] != kNone) first = before[first];
+  return matches[first];
+}
+
+}  // namespace
+
+TKCompare::TKCompare(const TKPieceTable& a, const TKPieceTable& b, TKCompareOptions options)
+    : TKCompare(a, b, WholeOf(a, b), options) {}
+
+TKCompare::TKCompare(const TKPieceTable& a, const TKPieceTable& b, const TKCompareRange& range,
+                     TKCompareOptions options)
+    : tableA_(a), tableB_(b), range_(range), options_(options), versionA_(a.Version()), versionB_(b.Version()) {
+  range_.FromA = std::clamp<std::int64_t>(range_.FromA, 0, a.Size());
+  range_.ToA = std::clamp<std::int64_t>(range_.ToA, range_.FromA, a.Size());
+  range_.FromB = std::clamp<std::int64_t>(range_.FromB, 0, b.Size());
+  range_.ToB = std::clamp<std::int64_t>(range_.ToB, range_.FromB, b.Size());
+  if (range_.ToA > TKDiffRunList::kLargest || range_.ToB > TKDiffRunList::kLargest)
+    throw EKError("The files are too large to compare.");
+  a_ = range_.FromA;
+  b_ = range_.FromB;
+}
+
+bool TKCompare::Stale() const { return tableA_.Version() != versionA_ || tableB_.Version() != versionB_; }
+
+void TKCompare::Finish() {
+  while (Step(std::int64_t(1) << 30)) {
+  }
+}
+
+bool TKCompare::Step(std::int64_t budget) {
+  while (!done_ && budget > 0) {
+    if (a_ >= range_.ToA || b_ >= range_.ToB) {
+      FinishTails();
+      break;
+    }
+    if (options_.Bytewise)
+      StepBytewise(budget);
+    else
+      StepAligned(budget);
+  }
+  return !done_;
+}
+
+void TKCompare::FinishTails() {
+  // What one side has left past the other's end.
+  runs_.Add(a_, range_.ToA - a_, b_, range_.ToB - b_);
+  a_ = range_.ToA;
+  b_ = range_.ToB;
+  done_ = true;
+}
+
+void TKCompare::StepBytewise(std::int64_t& budget) {
+  TKSpanReader A(tableA_), B(tableB_);
+  const std::int64_t most = std::min({kScanPiece, range_.ToA - a_, range_.ToB - b_});
+  const std::int64_t same = EqualRun(A, a_, B, b_, most);
+  a_ += same;
+  b_ += same;
+  budget -= 2 * same;
+  if (same == most) return;
+  const std::int64_t unlike = UnequalRun(A, a_, B, b_, std::min(range_.ToA - a_, range_.ToB - b_));
+  runs_.Add(a_, unlike, b_, unlike);
+  a_ += unlike;
+  b_ += unlike;
+  budget -= 2 * unlike;
+}
+
+void TKCompare::StepAligned(std::int64_t& budget) {
+  TKSpanReader A(tableA_), B(tableB_);
+  const std::int64_t most = std::min({kScanPiece, range_.ToA - a_, range_.ToB - b_});
+  const std::int64_t same = EqualRun(A, a_, B, b_, most);
+  a_ += same;
+  b_ += same;
+  budget -= 2 * same;
+  if (same < most) Resynchronise(budget);
+}
+
+void TKCompare::Resynchronise(std::int64_t& budget) {
+  if (TrySmallShifts()) {
+    budget -= 2 * kShiftReach;
+    return;
+  }
+  TryAnchors(budget);
+}
+
+bool TKCompare::TrySmallShifts() {
+  // The bytes near the difference, copied once.
+  const std::int64_t haveA = std::min(range_.ToA - a_, kShiftReach + kInStep);
+  const std::int64_t haveB = std::min(range_.ToB - b_, kShiftReach + kInStep);
+  std::uint8_t nearA[kShiftReach + kInStep], nearB[kShiftReach + kInStep];
+  tableA_.Read(a_, a_ + haveA, nearA);
+  tableB_.Read(b_, b_ + haveB, nearB);
+  const bool lastOfA = a_ + haveA == range_.ToA, lastOfB = b_ + haveB == range_.ToB;
+  // In step again after i bytes of A and j of B: kInStep equal bytes follow, or equal ends.
+  const auto inStep = [&](std::int64_t i, std::int64_t j) {
+    const std::int64_t restA = haveA - i, restB = haveB - j;
+    if (restA >= kInStep && restB >= kInStep) return std::equal(nearA + i, nearA + i + kInStep, nearB + j);
+    return lastOfA && lastOfB && restA == restB && std::equal(nearA + i, nearA + haveA, nearB + j);
+  };
+  // The fewest bytes set apart first; at the same count, the same offset on both sides.
+  for (std::int64_t d = 1; d <= 2 * kShiftReach; ++d) {
+    const auto tryAt = [&](std::int64_t i) {
+      const std::int64_t j = d - i;
+      if (i < 0 || j < 0 || i > std::min(haveA, kShiftReach) || j > std::min(haveB, kShiftReach)) return false;
+      if (!inStep(i, j)) return false;
+      runs_.Add(a_, i, b_, j);
+      a_ += i;
+      b_ += j;
+      return true;
+    };
+    if (d % 2 == 0 && tryAt(d / 2)) return true;
+    for (std::int64_t i = 0; i <= d; ++i)
+      if ((d % 2 != 0 || i != d / 2) && tryAt(i)) return true;
+  }
+  return false;
+}
+
+bool TKCompare::InStepAt(std::int64_t a, std::int64_t b) const {
+  // kInStep equal bytes follow, or both sides end in the same bytes.
+  const std::int64_t restA = range_.ToA - a, restB = range_.ToB - b;
+  if (restA < 0 || restB < 0) return false;
+  if ((restA < kInStep || restB < kInStep) && restA != restB) return false;
+  const std::int64_t n = std::min(kInStep, restA);
+  std::uint8_t bytesA[kInStep], bytesB[kInStep];
+  tableA_.Read(a, a + n, bytesA);
+  tableB_.Read(b, b + n, bytesB);
+  return std::equal(bytesA, bytesA + n, bytesB);
+}
+
+bool TKCompare::TryAnchors(std::int64_t& budget) {
+  TKSpanReader readerA(tableA_), readerB(tableB_);
+  std::vector<TKAnchor> anchorsA, anchorsB;
+  std::unordered_map<std::uint64_t, std::int64_t> placesB;  // the first anchor of B with each hash
+  std::vector<TKMatchPair> matches;
+  std::uint8_t windowA[kAnchorWindow], windowB[kAnchorWindow];
+  for (std::int64_t w = kFirstWindow;; w *= 2) {
+    const std::int64_t endA = std::min(range_.ToA, a_ + w), endB = std::min(range_.ToB, b_ + w);
+    // Every anchor in the first window; in larger ones, about as many as there (the rest passed
+    // over), so that each window costs about the same.
+    const std::int64_t skip = w <= kFirstWindow ? 0 : w / (kFirstWindow >> TKAnchorScanner::kBits);
+    anchorsA.clear();
+    anchorsB.clear();
+    placesB.clear();
+    TKAnchorScanner scanA(readerA, a_, skip), scanB(readerB, b_, skip);
+    scanA.ScanTo(endA, anchorsA);
+    scanB.ScanTo(endB, anchorsB);
+    budget -= std::int64_t(anchorsA.size() + anchorsB.size()) * (kAnchorWindow + (std::int64_t(1) << TKAnchorScanner::kBits));
+    for (const TKAnchor& anchor : anchorsB) placesB.emplace(anchor.Hash, anchor.Position);
+    matches.clear();
+    for (const TKAnchor& anchor : anchorsA) {
+      const auto found = placesB.find(anchor.Hash);
+      if (found == placesB.end()) continue;
+      tableA_.Read(anchor.Position - kAnchorWindow, anchor.Position, windowA);
+      tableB_.Read(found->second - kAnchorWindow, found->second, windowB);
+      if (std::equal(windowA, windowA + kAnchorWindow, windowB)) matches.push_back({anchor.Position, found->second});
+    }
+    if (!matches.empty()) {
+      const TKMatchPair first = FirstOfLongestChain(matches);
+      // Most often the difference is bytes put in or taken out right here, with a few replaced:
+      // the shift the anchors show, tried at the difference first.
+      const std::int64_t shift = (first.B - first.A) - (b_ - a_);
+      for (std::int64_t i = 0; i <= kShiftReach; ++i) {
+        const std::int64_t toA = a_ + (shift >= 0 ? i : i - shift), toB = b_ + (shift >= 0 ? i + shift : i);
+        if (toA <= first.A && toB <= first.B && InStepAt(toA, toB)) {
+          AddGap(toA, toB);
+          return true;
+        }
+      }
+      // Otherwise equal bytes reach back from the anchor, at most to where the difference began.
+      const std::int64_t back = EqualRunBackward(tableA_, first.A, tableB_, first.B,
+                                                 std::min(first.A - a_, first.B - b_));
+      AddGap(first.A - back, first.B - back);
+      return true;
+    }
+    // A side that ended with no anchor at all has nothing more to match.
+    if ((endA == range_.ToA && anchorsA.empty()) || (endB == range_.ToB && anchorsB.empty()) ||
+        (endA == range_.ToA && endB == range_.ToB)) {
+      AddGap(range_.ToA, range_.ToB);
+      return false;
+    }
+    if (w >= kLargestWindow) {
+      // Nothing in common this far: one gap to the windows' ends, and the scan goes on there.
+      AddGap(endA, endB);
+      return false;
+    }
+  }
+}
+
+void TKCompare::AddGap(std::int64_t toA, std::int64_t toB) {
+  const std::int64_t lengthA = toA - a_, lengthB = toB - b_;
+  if (lengthA > 0 && lengthB > 0 && lengthA + lengthB <= kLargestAlignedGap) {
+    std::vector<std::uint8_t> bytesA(std::size_t(lengthA), 0), bytesB(std::size_t(lengthB), 0);
+    tableA_.Read(a_, toA, bytesA.data());
+    tableB_.Read(b_, toB, bytesB.data());
+    if (const auto aligned = AlignGap(bytesA.data(), lengthA, bytesB.data(), lengthB, kMostGapEdits)) {
+      for (const TKGapRun& r : *aligned) runs_.Add(a_ + r.OffsetA, r.LengthA, b_ + r.OffsetB, r.LengthB);
+      a_ = toA;
+      b_ = toB;
+      return;
+    }
+  }
+  runs_.Add(a_, lengthA, b_, lengthB);
+  a_ = toA;
+  b_ = toB;
+}
+
+}  // namespace dhe
