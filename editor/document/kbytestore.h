@@ -34,6 +34,12 @@ class TKByteStore {
   virtual bool Lost() const { return false; }
   // The name of the file the bytes came from, if any.
   virtual std::string FileName() const { return {}; }
+  // The bytes [offset, offset + length) were read and are not wanted again soon: a mapping lets
+  // their pages go from the program's memory (reading them again fetches them).
+  virtual void LetPagesGo(std::int64_t offset, std::int64_t length) const {
+    (void)offset;
+    (void)length;
+  }
 
  protected:
   TKByteStore() = default;
@@ -84,6 +90,7 @@ class TKMappedStore final : public TKByteStore {
   }
   bool Lost() const override { return mapping_->Lost(); }
   std::string FileName() const override { return mapping_->FileName(); }
+  void LetPagesGo(std::int64_t offset, std::int64_t length) const override { mapping_->LetPagesGo(offset, length); }
 
  private:
   std::unique_ptr<TKFileMapping> mapping_;

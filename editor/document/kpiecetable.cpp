@@ -73,6 +73,13 @@ std::string TKPieceTable::ReadString(std::int64_t from, std::int64_t to) const {
   return text;
 }
 
+void TKPieceTable::LetPagesGo(std::int64_t from, std::int64_t to) const {
+  ForEachRun(from, to, [](const TKPiece& piece, std::int64_t offset, std::int64_t length, std::int64_t) {
+    piece.Store->LetPagesGo(piece.Offset + offset, length);
+    return true;
+  });
+}
+
 TKPieceList TKPieceTable::Slice(std::int64_t at, std::int64_t count) const {
   TKPieceList list;
   at = std::max<std::int64_t>(at, 0);

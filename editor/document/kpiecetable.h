@@ -55,6 +55,9 @@ class TKPieceTable {
   // Calls visit(piece) for every piece in order.
   template <class Visit>
   void ForEachPiece(Visit&& visit) const;
+  // The bytes from..to-1 were read and are not wanted again soon: the pages of those that lie in
+  // a mapped file leave the program's memory (TKByteStore::LetPagesGo).
+  void LetPagesGo(std::int64_t from, std::int64_t to) const;
   // The pieces of the bytes at..at+count-1, for a record.
   TKPieceList Slice(std::int64_t at, std::int64_t count) const;
 

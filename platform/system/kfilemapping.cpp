@@ -233,6 +233,15 @@ TKFileMapping::~TKFileMapping() {
 
 bool TKFileMapping::Lost() const { return lost_.load() || ViewFaulted(); }
 
+void TKFileMapping::LetPagesGo(std::int64_t offset, std::int64_t length) const {
+  offset = std::clamp<std::int64_t>(offset, 0, size_);
+  length = std::clamp<std::int64_t>(length, 0, size_ - offset);
+  if (length == 0) return;
+  // Under the lock the file's pages cannot turn into a copy meanwhile.
+  const std::lock_guard<std::mutex> guard(TKMappingRegistry::Get().Lock);
+  if (held_ && !lost_ && !ViewFaulted()) DropResidentPages(offset, length);
+}
+
 bool TKFileMapping::IsFile(const std::string& fileName) const {
   const std::lock_guard<std::mutex> guard(TKMappingRegistry::Get().Lock);
   return SameFile(fileName);

@@ -57,6 +57,11 @@ class TKFileMapping {
   // the program's own on disk, and lets the file go. Raises EKOutOfMemory when neither can take
   // them; the file then stays held.
   void Detach();
+  // The pages of the bytes [offset, offset + length) need not stay in the program's memory: a
+  // reader that passed over them once (a compare of two large files) lets them go, and reading
+  // them again takes them from the system's cache. Only while the bytes are the file's pages;
+  // a copy is never touched.
+  void LetPagesGo(std::int64_t offset, std::int64_t length) const;
 
   // Told after the bytes moved or were given up: at once by Detach, and by
   // ServiceFileChangeNotices for what the program's own thread did meanwhile.
@@ -93,6 +98,8 @@ class TKFileMapping {
   // Whether a read of the view faulted (the file was cut short under it), so that zero pages
   // took its place.
   bool ViewFaulted() const noexcept;
+  // Drops the view's resident pages in the range (page-aligned inwards), with the lock held.
+  void DropResidentPages(std::int64_t offset, std::int64_t length) const noexcept;
   friend struct TKMappingRegistry;
 
   std::string fileName_;

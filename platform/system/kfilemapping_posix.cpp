@@ -208,6 +208,13 @@ bool TKFileMapping::ZeroView() noexcept {
 
 bool TKFileMapping::ViewFaulted() const noexcept { return viewEntry_ >= 0 && views[viewEntry_].Faulted.load(); }
 
+void TKFileMapping::DropResidentPages(std::int64_t offset, std::int64_t length) const noexcept {
+  // A shared mapping of the file, never written: its pages come back from the file as they were.
+  const auto page = std::int64_t(::sysconf(_SC_PAGESIZE));
+  const std::int64_t from = (offset + page - 1) / page * page, to = (offset + length) / page * page;
+  if (mapped_ && to > from) ::madvise(static_cast<std::uint8_t*>(mapped_) + from, std::size_t(to - from), MADV_DONTNEED);
+}
+
 namespace {
 
 // Moves the pages at from over the view at to, in one step; the pages at from go either way.

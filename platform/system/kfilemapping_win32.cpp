@@ -68,6 +68,12 @@ bool TKFileMapping::ZeroView() noexcept { return false; }
 // Nothing can cut a held file short under its view.
 bool TKFileMapping::ViewFaulted() const noexcept { return false; }
 
+void TKFileMapping::DropResidentPages(std::int64_t offset, std::int64_t length) const noexcept {
+  // Unlocking pages that were never locked takes them out of the working set; a view of the file
+  // reads them back from it.
+  if (mapped_ && length > 0) ::VirtualUnlock(static_cast<std::uint8_t*>(mapped_) + offset, SIZE_T(length));
+}
+
 // Only the owner's thread detaches here, so the bytes may move: OnMoved tells the owner at once.
 bool TKFileMapping::CopyIntoMemory() {
   if (!AllocationAllowed(std::size_t(size_))) return false;

@@ -77,9 +77,12 @@ void Load(TKHexDocument& d, const Bytes& bytes) {
 void LoadEdited(TKHexDocument& d, const Pair& p) {
   Load(d, p.A);
   for (auto r = p.Made.rbegin(); r != p.Made.rend(); ++r) {
-    if (r->LengthA > 0) ASSERT_TRUE(d.ChangeBytes(TKHexDocument::TKByteOp::Erase, ckInsertBytes, r->OffsetA, nullptr, r->LengthA));
-    if (r->LengthB > 0)
+    if (r->LengthA > 0) {
+      ASSERT_TRUE(d.ChangeBytes(TKHexDocument::TKByteOp::Erase, ckInsertBytes, r->OffsetA, nullptr, r->LengthA));
+    }
+    if (r->LengthB > 0) {
       ASSERT_TRUE(d.ChangeBytes(TKHexDocument::TKByteOp::Insert, ckDeleteBytes, r->OffsetA, p.B.data() + r->OffsetB, r->LengthB));
+    }
   }
   ASSERT_EQ(d.ReadString(0, d.Size()), std::string(p.B.begin(), p.B.end()));
 }
@@ -114,6 +117,15 @@ void ExpectTakesAToB(const Bytes& a, const Bytes& b, const std::vector<TKDiffRun
     atB = r.EndB();
   }
   equalTo(std::int64_t(a.size()), std::int64_t(b.size()));
+}
+
+// Long lists of runs: the first that differs, rather than the head of both.
+void ExpectSameRuns(const std::vector<TKDiffRun>& actual, const std::vector<TKDiffRun>& expected) {
+  EXPECT_EQ(actual.size(), expected.size());
+  const auto [got, wanted] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  if (got != actual.end() && wanted != expected.end())
+    ADD_FAILURE() << "run " << (got - actual.begin()) << " is " << testing::PrintToString(*got) << ", not "
+                  << testing::PrintToString(*wanted);
 }
 
 std::int64_t Cost(const std::vector<TKDiffRun>& runs) {
@@ -192,7 +204,9 @@ TEST(Compare, RunsAreTheEditsMade) {
     ExpectTakesAToB(p.A, p.B, runs);
     EXPECT_LE(Cost(runs), Cost(p.Made));
     EXPECT_EQ(runs.size(), p.Made.size());
-    if (c.exact) EXPECT_EQ(runs, p.Made);
+    if (c.exact) {
+      ExpectSameRuns(runs, p.Made);
+    }
   }
 }
 
@@ -261,11 +275,15 @@ TEST(Compare, BytewiseListsEveryStretchOfUnequalBytesAtTheSameOffsets) {
     model.push_back({TKDiffKind::Replace, i, j - i, i, j - i});
     i = j;
   }
-  model.push_back({TKDiffKind::Delete, common, std::int64_t(a.size()) - common, common, 0});
+  // A tail that touches the last stretch on both sides joins it.
+  if (model.back().EndA() == common)
+    model.back().LengthA += std::int64_t(a.size()) - common;
+  else
+    model.push_back({TKDiffKind::Delete, common, std::int64_t(a.size()) - common, common, 0});
   TKHexDocument docA, docB;
   Load(docA, a);
   Load(docB, b);
-  EXPECT_EQ(Compare(docA, docB, {.Bytewise = true}), model);
+  ExpectSameRuns(Compare(docA, docB, {.Bytewise = true}), model);
 }
 
 // ---- Ranges, steps, changes ----
@@ -303,7 +321,7 @@ TEST(Compare, SmallStepsFindTheSameRunsAndTellProgress) {
     last = c.Progress();
   }
   EXPECT_GT(steps, 10);
-  EXPECT_EQ(RunsOf(c.Runs()), whole);
+  ExpectSameRuns(RunsOf(c.Runs()), whole);
   EXPECT_EQ(c.Progress(), c.Total());
 }
 

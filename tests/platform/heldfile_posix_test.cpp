@@ -284,6 +284,37 @@ TEST(HeldFileCutShort, DetachingAfterTheFaultKeepsTheMappingLost) {
   EXPECT_EQ(listener.Told.size(), 1u);
 }
 
+// Pages in the program's memory, as the system counts them.
+long ResidentPages() {
+  long size = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> size >> resident;
+  return resident;
+}
+
+// Pages a reader let go come back from the file as they were; a copy in memory is never let go,
+// which would turn the user's bytes into zeros.
+TEST(HeldFilePages, LettingPagesGoKeepsTheBytesAndNeverTouchesACopy) {
+  dhe::test::TempDirectory folder;
+  const std::string name = folder.Path() + "/pages.bin";
+  const std::size_t size = std::size_t(8) << 20;
+  const std::string pattern = Pattern(size, 'p');
+  WriteFile(name, pattern);
+  std::unique_ptr<dhe::TKFileMapping> mapping = dhe::TKFileMapping::Open(name);
+  if (!mapping) GTEST_SKIP() << "this file system gives no lease on " << name;
+  const auto bytes = [&mapping, size] { return std::string(reinterpret_cast<const char*>(mapping->Bytes()), size); };
+  ASSERT_EQ(bytes(), pattern);
+  const long touched = ResidentPages();
+  mapping->LetPagesGo(0, std::int64_t(size));
+  const long page = ::sysconf(_SC_PAGESIZE);
+  EXPECT_LT(ResidentPages(), touched - long(size) / page / 2) << "the pages stayed in memory";
+  EXPECT_EQ(bytes(), pattern);
+
+  mapping->Detach();
+  ASSERT_FALSE(mapping->InFile());
+  mapping->LetPagesGo(0, std::int64_t(size));
+  EXPECT_EQ(bytes(), pattern) << "the copy in memory was let go";
+}
+
 // Only the views of held files are the handler's: any other fault ends the program as before
 // (by the signal, or by a sanitizer's handler that was there first).
 TEST(HeldFileCutShortDeathTest, AFaultOutsideEveryHeldViewStillEndsTheProgram) {

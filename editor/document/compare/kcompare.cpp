@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr std::int64_t kInStep = 32;
 // The windows anchors are sought in: from this size, doubling up to the largest.
 constexpr std::int64_t kFirstWindow = std::int64_t(64) << 10;
 constexpr std::int64_t kLargestWindow = std::int64_t(64) << 20;
+// Passed bytes leave memory in stretches of this size.
+constexpr std::int64_t kLetGoEvery = std::int64_t(8) << 20;
+// How many anchors of a window are matched: those of the levels that leave about this many.
+constexpr std::size_t kAnchorsPerWindow = 1024;
 // A gap aligned exactly: at most this many bytes on its two sides together, and this many edits.
 constexpr std::int64_t kLargestAlignedGap = std::int64_t(256) << 10;
 constexpr std::int64_t kMostGapEdits = 1024;
@@ -66,8 +71,8 @@ TKCompare::TKCompare(const TKPieceTable& a, const TKPieceTable& b, const TKCompa
   range_.ToB = std::clamp<std::int64_t>(range_.ToB, range_.FromB, b.Size());
   if (range_.ToA > TKDiffRunList::kLargest || range_.ToB > TKDiffRunList::kLargest)
     throw EKError("The files are too large to compare.");
-  a_ = range_.FromA;
-  b_ = range_.FromB;
+  a_ = passedA_ = range_.FromA;
+  b_ = passedB_ = range_.FromB;
 }
 
 bool TKCompare::Stale() const { return tableA_.Version() != versionA_ || tableB_.Version() != versionB_; }
@@ -79,16 +84,27 @@ void TKCompare::Finish() {
 
 bool TKCompare::Step(std::int64_t budget) {
   while (!done_ && budget > 0) {
-    if (a_ >= range_.ToA || b_ >= range_.ToB) {
-      FinishTails();
-      break;
-    }
     if (options_.Bytewise)
       StepBytewise(budget);
     else
       StepAligned(budget);
+    // A side at its end: what the other has left is the last run.
+    if (a_ >= range_.ToA || b_ >= range_.ToB) FinishTails();
+    LetPassedPagesGo(done_);
   }
   return !done_;
+}
+
+void TKCompare::LetPassedPagesGo(bool all) {
+  // Bytes passed are not read again: the memory of a compare follows its windows, not the files.
+  if (all || a_ - passedA_ >= kLetGoEvery) {
+    tableA_.LetPagesGo(passedA_, all ? range_.ToA : a_);
+    passedA_ = a_;
+  }
+  if (all || b_ - passedB_ >= kLetGoEvery) {
+    tableB_.LetPagesGo(passedB_, all ? range_.ToB : b_);
+    passedB_ = b_;
+  }
 }
 
 void TKCompare::FinishTails() {
@@ -176,31 +192,47 @@ bool TKCompare::InStepAt(std::int64_t a, std::int64_t b) const {
   return std::equal(bytesA, bytesA + n, bytesB);
 }
 
+std::optional<std::uint8_t> TKCompare::MarkerHere() const {
+  std::vector<std::uint8_t> sampleA(std::size_t(std::min(kFirstWindow, range_.ToA - a_)));
+  std::vector<std::uint8_t> sampleB(std::size_t(std::min(kFirstWindow, range_.ToB - b_)));
+  tableA_.Read(a_, a_ + std::int64_t(sampleA.size()), sampleA.data());
+  tableB_.Read(b_, b_ + std::int64_t(sampleB.size()), sampleB.data());
+  return ChooseMarker(sampleA, sampleB);
+}
+
 bool TKCompare::TryAnchors(std::int64_t& budget) {
   TKSpanReader readerA(tableA_), readerB(tableB_);
+  const std::optional<std::uint8_t> marker = MarkerHere();
+  TKAnchorScanner scanA(readerA, a_, marker), scanB(readerB, b_, marker);
   std::vector<TKAnchor> anchorsA, anchorsB;
   std::unordered_map<std::uint64_t, std::int64_t> placesB;  // the first anchor of B with each hash
   std::vector<TKMatchPair> matches;
   std::uint8_t windowA[kAnchorWindow], windowB[kAnchorWindow];
+  std::int64_t scannedA = a_, scannedB = b_;
   for (std::int64_t w = kFirstWindow;; w *= 2) {
+    // The anchors found so far stay: a larger window only scans on.
     const std::int64_t endA = std::min(range_.ToA, a_ + w), endB = std::min(range_.ToB, b_ + w);
-    // Every anchor in the first window; in larger ones, about as many as there (the rest passed
-    // over), so that each window costs about the same.
-    const std::int64_t skip = w <= kFirstWindow ? 0 : w / (kFirstWindow >> TKAnchorScanner::kBits);
-    anchorsA.clear();
-    anchorsB.clear();
-    placesB.clear();
-    TKAnchorScanner scanA(readerA, a_, skip), scanB(readerB, b_, skip);
     scanA.ScanTo(endA, anchorsA);
     scanB.ScanTo(endB, anchorsB);
-    budget -= std::int64_t(anchorsA.size() + anchorsB.size()) * (kAnchorWindow + (std::int64_t(1) << TKAnchorScanner::kBits));
+    budget -= (endA - scannedA) + (endB - scannedB);
+    scannedA = endA;
+    scannedB = endB;
+    // Of the anchors, a level that leaves about kAnchorsPerWindow on the side with more; those
+    // below it are of no use in a larger window either.
+    int level = 0;
+    while ((std::uint64_t(std::max(scanA.Seen(), scanB.Seen())) >> level) > kAnchorsPerWindow) ++level;
+    for (std::vector<TKAnchor>* anchors : {&anchorsA, &anchorsB})
+      std::erase_if(*anchors, [level](const TKAnchor& anchor) { return anchor.Level < level; });
+    scanA.SetFloor(level);
+    scanB.SetFloor(level);
+    placesB.clear();
     for (const TKAnchor& anchor : anchorsB) placesB.emplace(anchor.Hash, anchor.Position);
     matches.clear();
     for (const TKAnchor& anchor : anchorsA) {
       const auto found = placesB.find(anchor.Hash);
       if (found == placesB.end()) continue;
-      tableA_.Read(anchor.Position - kAnchorWindow, anchor.Position, windowA);
-      tableB_.Read(found->second - kAnchorWindow, found->second, windowB);
+      tableA_.Read(anchor.Position, anchor.Position + kAnchorWindow, windowA);
+      tableB_.Read(found->second, found->second + kAnchorWindow, windowB);
       if (std::equal(windowA, windowA + kAnchorWindow, windowB)) matches.push_back({anchor.Position, found->second});
     }
     if (!matches.empty()) {
@@ -221,9 +253,9 @@ bool TKCompare::TryAnchors(std::int64_t& budget) {
       AddGap(first.A - back, first.B - back);
       return true;
     }
-    // A side that ended with no anchor at all has nothing more to match.
-    if ((endA == range_.ToA && anchorsA.empty()) || (endB == range_.ToB && anchorsB.empty()) ||
-        (endA == range_.ToA && endB == range_.ToB)) {
+    // Both sides ended, or one ended with no anchor: there is nothing more to match.
+    if ((endA == range_.ToA && endB == range_.ToB) || (endA == range_.ToA && scanA.Seen() == 0) ||
+        (endB == range_.ToB && scanB.Seen() == 0)) {
       AddGap(range_.ToA, range_.ToB);
       return false;
     }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "editor/document/compare/kdiffruns.h"
 #include "editor/document/kpiecetable.h"
@@ -59,11 +60,15 @@ class TKCompare {
   void Resynchronise(std::int64_t& budget);
   bool TrySmallShifts();
   bool TryAnchors(std::int64_t& budget);
+  // A marker byte for anchors from the bytes after the difference on both sides.
+  std::optional<std::uint8_t> MarkerHere() const;
   // Whether the sides agree from a in A and b in B on: enough equal bytes, or equal ends.
   bool InStepAt(std::int64_t a, std::int64_t b) const;
   // Adds the runs that take [a_, toA) to [b_, toB), exactly where the gap is small.
   void AddGap(std::int64_t toA, std::int64_t toB);
   void FinishTails();
+  // Lets the pages of the bytes compared since the last time go (all: to the ends).
+  void LetPassedPagesGo(bool all);
 
   const TKPieceTable& tableA_;
   const TKPieceTable& tableB_;
@@ -71,6 +76,7 @@ class TKCompare {
   TKCompareOptions options_;
   std::uint64_t versionA_, versionB_;
   std::int64_t a_, b_;  // the next bytes to compare
+  std::int64_t passedA_, passedB_;  // whose pages were let go up to here
   bool done_ = false;
   TKDiffRunList runs_;
 };
