@@ -22,7 +22,7 @@ namespace dhe::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::int64_t KiB = 1024, MiB = 1024 * 1024;
+constexpr std::int64_t KiB = 1024, MiB = KiB * KiB;
 
 Bytes Random(std::int64_t size, unsigned seed) {
   std::mt19937_64 rng(seed);
@@ -323,6 +323,53 @@ TEST(Compare, SmallStepsFindTheSameRunsAndTellProgress) {
   EXPECT_GT(steps, 10);
   ExpectSameRuns(RunsOf(c.Runs()), whole);
   EXPECT_EQ(c.Progress(), c.Total());
+}
+
+TEST(Compare, AnEditComparesAgainFromTheEditedPlaceOn) {
+  using Op = TKHexDocument::TKByteOp;
+  std::mt19937_64 rng(8);
+  Bytes base = Random(1 * MiB, 12);
+  std::vector<Edit> edits = Scattered(base, rng, 20, 300, 3);
+  const Pair p = Apply(std::move(base), std::move(edits));
+  const std::uint8_t bytes[4] = {1, 2, 3, 4};
+  const struct {
+    const char* what;
+    bool onA;
+    Op op;
+    std::int64_t at, count;
+    bool halfway;  // the change comes while the compare is still at the start
+  } cases[] = {
+      {"bytes put in on B late on", false, Op::Insert, 900 * KiB, 4, false},
+      {"bytes taken out of A in the middle", true, Op::Erase, 500 * KiB, 3000, false},
+      {"bytes written over in A at a difference", true, Op::Overwrite, p.Made[5].OffsetA, 4, false},
+      {"bytes put in at the very end of B", false, Op::Insert, std::int64_t(p.B.size()), 4, false},
+      {"a change ahead of a compare under way", false, Op::Erase, 800 * KiB, 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKHexDocument docA, docB;
+    Load(docA, p.A);
+    Load(docB, p.B);
+    TKCompare compare(docA.Bytes(), docB.Bytes());
+    if (c.halfway)
+      compare.Step(64 * KiB);
+    else
+      compare.Finish();
+    TKHexDocument& changed = c.onA ? docA : docB;
+    ASSERT_TRUE(changed.ChangeBytes(c.op, ckDeleteBytes, c.at, bytes, c.count));
+    EXPECT_TRUE(compare.Stale());
+    const std::int64_t removed = c.op == Op::Insert ? 0 : c.count, inserted = c.op == Op::Erase ? 0 : c.count;
+    compare.FollowChange(c.onA ? TKCompare::TKSide::A : TKCompare::TKSide::B, {c.at, removed, inserted});
+    EXPECT_FALSE(compare.Stale());
+    // Only what lies from the change on is looked at again: the bytes before it on the changed
+    // side (less the run it fell in, at most a few hundred bytes) count as compared.
+    if (!c.halfway) {
+      EXPECT_GE(compare.Progress(), c.at - 1000);
+    }
+    compare.Finish();
+    ExpectSameRuns(RunsOf(compare.Runs()), Compare(docA, docB));
+    EXPECT_EQ(compare.Total(), docA.Size() + docB.Size());
+  }
 }
 
 TEST(Compare, AChangedSideMakesTheCompareStale) {

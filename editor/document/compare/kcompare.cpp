@@ -77,6 +77,56 @@ TKCompare::TKCompare(const TKPieceTable& a, const TKPieceTable& b, const TKCompa
 
 bool TKCompare::Stale() const { return tableA_.Version() != versionA_ || tableB_.Version() != versionB_; }
 
+void TKCompare::FollowChange(TKSide side, const TKByteChange& change) {
+  const bool onA = side == TKSide::A;
+  const TKPieceTable& table = onA ? tableA_ : tableB_;
+  std::int64_t& from = onA ? range_.FromA : range_.FromB;
+  std::int64_t& to = onA ? range_.ToA : range_.ToB;
+  const std::int64_t delta = change.Inserted - change.Removed;
+  const std::int64_t p = change.Offset;
+  versionA_ = tableA_.Version();
+  versionB_ = tableB_.Version();
+  if (p > to) return;  // past the range: nothing it compares changed
+  std::size_t k = 0;
+  std::int64_t restartA = range_.FromA, restartB = range_.FromB;
+  if (p < from) {
+    // The range moves: every run's offsets would, so it all starts again.
+    from = std::clamp<std::int64_t>(from + delta, p, table.Size());
+  } else {
+    // The first run that ends at the change or after it starts again, and so does an equal
+    // stretch the change falls in, from the change on.
+    k = onA ? runs_.FirstEndingAfterA(p - 1) : runs_.FirstEndingAfterB(p - 1);
+    const TKDiffRun run = k < runs_.Count() ? runs_.At(k) : TKDiffRun{};
+    if (k < runs_.Count() && (onA ? run.OffsetA : run.OffsetB) <= p) {
+      restartA = run.OffsetA;
+      restartB = run.OffsetB;
+    } else {
+      if (k > 0) {
+        const TKDiffRun before = runs_.At(k - 1);
+        restartA = before.EndA();
+        restartB = before.EndB();
+      }
+      // Equal bytes up to the change: the same on both sides.
+      const std::int64_t equal = p - (onA ? restartA : restartB);
+      restartA += equal;
+      restartB += equal;
+    }
+    // Where the compare had not got to yet, it goes on from where it was.
+    if (!done_ && (onA ? a_ : b_) < (onA ? restartA : restartB)) {
+      restartA = a_;
+      restartB = b_;
+      k = runs_.Count();
+    }
+  }
+  to = std::clamp<std::int64_t>(to + delta, from, table.Size());
+  runs_.TruncateTo(k);
+  a_ = std::clamp(restartA, range_.FromA, range_.ToA);
+  b_ = std::clamp(restartB, range_.FromB, range_.ToB);
+  passedA_ = std::min(passedA_, a_);
+  passedB_ = std::min(passedB_, b_);
+  done_ = false;
+}
+
 void TKCompare::Finish() {
   while (Step(std::int64_t(1) << 30)) {
   }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "editor/document/compare/kdiffruns.h"
+#include "editor/document/khexeditortypes.h"
 #include "editor/document/kpiecetable.h"
 
 namespace dhe {
@@ -51,6 +52,12 @@ class TKCompare {
 
   // Runs the whole compare (for callers that need no steps).
   void Finish();
+
+  // One side changed as change says (the table is the same object, now with other bytes): the
+  // runs before the change stay, and the compare goes on from the changed place, not from the
+  // start. A change before a range's start starts it again.
+  enum class TKSide : std::uint8_t { A, B };
+  void FollowChange(TKSide side, const TKByteChange& change);
 
  private:
   // Steps of the work.

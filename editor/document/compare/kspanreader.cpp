@@ -74,7 +74,7 @@ std::int64_t EqualRunBackward(const TKPieceTable& A, std::int64_t a, const TKPie
                               std::int64_t max) {
   // Backward runs are short (up to the first anchor both sides share): read in copies.
   max = std::min({max, a, b});
-  constexpr std::int64_t kChunk = 64 * 1024;
+  constexpr std::int64_t kChunk = std::int64_t(64) << 10;
   std::vector<std::uint8_t> bufA(std::size_t(std::min(max, kChunk))), bufB(bufA.size());
   std::int64_t done = 0;
   while (done < max) {
