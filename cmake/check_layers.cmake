@@ -2,6 +2,7 @@
 #   - the document, app/core, the platform layer and the document's tests include no view header;
 #   - the platform layer includes nothing from editor/;
 #   - editor/, app/core and the platform layer but its Qt backend include no Qt header;
+#   - the command-line program (cli/) and its tests include no view, window or application header;
 #   - no source names a project file by a path with "..", which would slip past the rules above.
 # Run by ctest: cmake -DROOT=<source folder> -P check_layers.cmake
 if(NOT ROOT)
@@ -54,10 +55,14 @@ dhe_forbid("${lower}" "^editor/view/" "the document, app/core and the platform l
 dhe_sources(platform "platform" "")
 dhe_forbid("${platform}" "^editor/" "the platform layer knows no editor")
 
-dhe_sources(portable "editor;app/core;platform" "platform/qt")
+dhe_sources(commandline "cli;tests/cli" "")
+dhe_forbid("${commandline}" "^(editor/view/|app/|platform/qt/|platform/headless/|platform/window/)"
+  "the command-line program knows no view, window or application")
+
+dhe_sources(portable "editor;app/core;platform;cli;tests/cli" "platform/qt")
 dhe_forbid("${portable}" "^(Qt[A-Za-z]*/|Q[A-Za-z]|q[a-z0-9_]+\\.h$)" "only platform/qt and app/ use Qt")
 
-dhe_sources(everything "editor;app;platform;tests" "")
+dhe_sources(everything "editor;app;platform;cli;tests" "")
 dhe_forbid("${everything}" "(^|/)\\.\\.(/|$)" "project files are named from the source folder")
 
 list(LENGTH dhe_violations count)

@@ -24,5 +24,8 @@ hexadecimal digits or text, exports C, C# and Pascal arrays, decodes file
 headers through INI structure templates and prints with a preview.
 
 Files of many gigabytes open at once and stay on disk until they change;
-every save writes a new file and puts it in place only when it is complete.")
+every save writes a new file and puts it in place only when it is complete.
+
+The dorvane-hex command compares two files from the command line, finding
+insertions and deletions as well as changed bytes.")
 include(CPack)

@@ -10,7 +10,7 @@ packages=(
   libssl-dev zlib1g-dev libpcre2-dev nlohmann-json3-dev
   fonts-liberation2 fontconfig
   xvfb xauth x11-utils xdotool bc
-  xxd desktop-file-utils
+  xxd desktop-file-utils diffutils
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   "$@"
 )

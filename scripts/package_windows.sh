@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the application for 64-bit Windows against Qt for Windows (built once into the cache
-# by build_qt_windows.sh), gathers it with the Qt libraries, plugins and C++ runtime it needs and
-# the Templates folder beside it, and makes the NSIS installer and a portable zip of the same files.
+# by build_qt_windows.sh), gathers it with the Qt libraries, plugins and C++ runtime it needs, the
+# command-line dorvane-hex.exe and the Templates folder beside it, and makes the NSIS installer
+# and a portable zip of the same files.
 # Prints the installer's path. It builds in the one Windows build folder, which also holds the
 # tests (scripts/configure_windows.sh).
 set -euo pipefail
@@ -9,7 +10,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" nsis zip >&2
 build="$("$here/scripts/configure_windows.sh")"
 qt="$("$here/scripts/build_qt_windows.sh")"
-cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor >&2
+cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor dorvane-hex >&2
 version="$(sed -n 's/^project(DorvaneHexEditor VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
 
 # The program's folder as installed: everything beside the program, plugins below it.
@@ -17,6 +18,7 @@ stage="$build/stage"
 rm -rf "$stage"
 mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/plugins/imageformats" "$stage/Templates"
 x86_64-w64-mingw32-strip -o "$stage/dorvane-hex-editor.exe" "$build/app/dorvane-hex-editor.exe"
+x86_64-w64-mingw32-strip -o "$stage/dorvane-hex.exe" "$build/cli/dorvane-hex.exe"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
   x86_64-w64-mingw32-strip -o "$stage/$dll.dll" "$qt/bin/$dll.dll"
 done

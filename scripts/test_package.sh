@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, unpacks it into a temporary root, checks the
-# installed layout, the desktop entry and the AppStream data, and runs the installed program under
-# a virtual X server on a file, with the templates it finds in the installed share/ folder.
+# installed layout, the desktop entry and the AppStream data, runs the installed program under
+# a virtual X server on a file, with the templates it finds in the installed share/ folder, and
+# the installed dorvane-hex on two files.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool x11-utils
@@ -12,7 +13,7 @@ deb="${PACKAGE_DEB:-}"
 if [ -z "$deb" ]; then
   if [ -n "${PACKAGE_BUILD_DIR:-}" ]; then
     build="$PACKAGE_BUILD_DIR"
-    cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor dhe_compressed_docs
+    cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor dhe_compressed_docs dorvane-hex dhe_cli_man
   else
     build="$here/build-package"
     BUILD_DIR="$build" BUILD_TYPE=Release "$here/scripts/build.sh" -DDHE_WITH_TESTS=OFF -DDHE_WITH_BENCH=OFF
@@ -37,6 +38,7 @@ dpkg -x "$deb" "$root"
 id=org.example.dorvane.HexEditor
 echo "== installed layout"
 for f in usr/bin/dorvane-hex-editor \
+  usr/bin/dorvane-hex \
   usr/share/dorvane-hex-editor/Templates/bmp.ini \
   usr/share/applications/$id.desktop \
   usr/share/metainfo/$id.metainfo.xml \
@@ -44,6 +46,7 @@ for f in usr/bin/dorvane-hex-editor \
   usr/share/icons/hicolor/48x48/apps/$id.png \
   usr/share/icons/hicolor/256x256/apps/$id.png \
   usr/share/man/man1/dorvane-hex-editor.1.gz \
+  usr/share/man/man1/dorvane-hex.1.gz \
   usr/share/doc/dorvane-hex-editor/copyright \
   usr/share/doc/dorvane-hex-editor/changelog.Debian.gz; do
   check "$f" test -s "$root/$f"
@@ -52,6 +55,18 @@ check "no templates under bin/" test ! -e "$root/usr/bin/Templates"
 check "the package depends on Qt's libraries" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/$id.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml"
+
+echo "== the installed dorvane-hex"
+# Two files a replaced byte and an insertion of four bytes apart: status 1 and exactly those runs.
+od -An -tx1 -v -N 1500 /dev/urandom | tr -d ' \n' >"$root/a.txt"  # 3000 hexadecimal digits
+{ head -c 1000 "$root/a.txt"; printf 'XXXX'; head -c 2000 "$root/a.txt" | tail -c 1000; printf 'Y'; tail -c 999 "$root/a.txt"; } >"$root/b.txt"
+status=0
+out="$("$root/usr/bin/dorvane-hex" diff "$root/a.txt" "$root/b.txt" 2>"$root/err.txt")" || status=$?
+check "diff: exit status 1 for files that differ" test "$status" -eq 1
+check "diff: the runs of the edits" test "$out" = "$(printf 'insert 1000 0 1000 4\nreplace 2000 1 2004 1')"
+check "diff: nothing on standard error" test ! -s "$root/err.txt"
+check "diff: exit status 0 for equal files" "$root/usr/bin/dorvane-hex" diff "$root/a.txt" "$root/a.txt"
+check "diff: exit status 2 for a missing file" test "$("$root/usr/bin/dorvane-hex" diff "$root/a.txt" "$root/none" 2>/dev/null; echo $?)" -eq 2
 
 echo "== the installed program"
 export QT_QPA_PLATFORM=xcb  # on the virtual X server, where xdotool sees its windows

@@ -12,8 +12,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest fonts-liberation2
 build="$("$here/scripts/configure_windows.sh")"
 qt="$("$here/scripts/build_qt_windows.sh")"
-suites=(${WINDOWS_TESTS:-document_tests editor_tests editing_tests appcore_tests huge_tests app_tests})
-cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor "${suites[@]}"
+suites=(${WINDOWS_TESTS:-document_tests editor_tests editing_tests appcore_tests huge_tests cli_tests app_tests})
+cmake --build "$build" -j"$(nproc)" --target dorvane-hex-editor dorvane-hex "${suites[@]}"
 
 prefix="$(mktemp -d)"
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
@@ -33,6 +33,22 @@ for t in "${suites[@]}"; do
     "$wine" cmd /c "$qtenv&& $(winpath "$exe") --gtest_brief=1" || failed=1
   else
     WINEPATH="$qtbin" "$wine" "$exe" --gtest_brief=1 || failed=1
+  fi
+  if [ "$t" = cli_tests ]; then
+    # The program itself, as ctest runs it on Linux: two files, status 1 and the first run.
+    echo "== dorvane-hex.exe diff under Wine"
+    work="$prefix/drive_c/cli"
+    mkdir -p "$work"
+    printf 'abcdefghijklmnopqrstuvwxyz0123456789' >"$work/a.txt"
+    printf 'abcdefghijklmnopqrstuvwxyz0123456789' | sed 's/k/K/' >"$work/b.txt"
+    status=0
+    out="$(WINEPATH="$qtbin" "$wine" "$build/cli/dorvane-hex.exe" diff 'C:\cli\a.txt' 'C:\cli\b.txt')" || status=$?
+    if [ "$status" -eq 1 ] && [ "$(printf '%s\n' "$out" | head -n1)" = "replace 10 1 10 1" ]; then
+      echo "ok: dorvane-hex.exe diff"
+    else
+      echo "FAILED: dorvane-hex.exe diff: status $status, output \"$out\""
+      failed=1
+    fi
   fi
 done
 echo "Windows tests under Wine: $((SECONDS - start)) s"

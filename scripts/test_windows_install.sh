@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine on a virtual X server: it installs silently, the installed
 # program starts on a file and shows it, a typed digit is saved from the tab menu, the window
-# closes, and the silent uninstaller leaves no file and no registry key of ours behind. Leaves a
+# closes, the installed dorvane-hex.exe compares two files, and the silent uninstaller leaves no
+# file (the command-line program's included) and no registry key of ours behind. Leaves a
 # screenshot of the running program in the build folder.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,7 +31,7 @@ lacks_key() { ! has_key "$1"; }
 
 echo "== install with /S"
 "$wine" "$setup" /S
-for f in dorvane-hex-editor.exe Qt6Core.dll Qt6Widgets.dll libstdc++-6.dll qt.conf \
+for f in dorvane-hex-editor.exe dorvane-hex.exe Qt6Core.dll Qt6Widgets.dll libstdc++-6.dll qt.conf \
   plugins/platforms/qwindows.dll Templates/bmp.ini uninstall.exe; do
   check "installed $f" test -s "$dir/$f"
 done
@@ -60,6 +61,14 @@ check "shows a file, saves a typed digit from the tab menu, closes" timeout 300 
   ! xdotool search --onlyvisible --name "^Dorvane Hex Editor\$" >/dev/null 2>&1'
 check "the saved file starts with the typed digit" \
   test "$(xxd -p -l 5 "$sample")" = "9011223344"
+
+echo "== the installed dorvane-hex.exe"
+printf 'abcdefghijklmnopqrstuvwxyz0123456789' >"$prefix/drive_c/a.txt"
+printf 'abcdefghijklmnopqrstuvwxyz0123456789' | sed 's/k/K/' >"$prefix/drive_c/b.txt"
+cli_status=0
+cli_out="$("$wine" "C:\\Program Files\\Dorvane Hex Editor\\dorvane-hex.exe" diff 'C:\a.txt' 'C:\b.txt')" || cli_status=$?
+check "dorvane-hex.exe diff: status 1" test "$cli_status" -eq 1
+check "dorvane-hex.exe diff: the run" test "$cli_out" = "replace 10 1 10 1"
 
 echo "== uninstall with /S"
 "$wine" reg add 'HKCR\*\shell\DorvaneHexEditor\Command' /ve /d '"C:\Program Files\Dorvane Hex Editor\dorvane-hex-editor.exe" "%1"' /f >/dev/null

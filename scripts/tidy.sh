@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the project's .clang-tidy over the program's sources (editor/, platform/,
-# app/) that the build in BUILD_DIR compiles, with its compile_commands.json; a regular expression
+# Runs clang-tidy with the project's .clang-tidy over the programs' sources (editor/, platform/,
+# app/, cli/) that the build in BUILD_DIR compiles, with its compile_commands.json; a regular expression
 # as the argument narrows the files. Any finding fails. For the Windows build (mingw-w64) clang is
 # shown the cross compiler's own C++ headers, which it does not find by itself.
 set -euo pipefail
@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh" clang-tidy >&2
 build="${BUILD_DIR:-$here/build}"
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: build first" >&2; exit 1; }
-files="^$here/(editor|platform|app)/${1:-}"
+files="^$here/(editor|platform|app|cli)/${1:-}"
 extra=()
 compiler="$(grep -m1 '"command":' "$build/compile_commands.json" | sed 's/.*"command": "\([^ ]*\).*/\1/')"
 if [[ "$compiler" == *mingw32* ]]; then

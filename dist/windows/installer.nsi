@@ -1,7 +1,8 @@
-; The Windows installer: the program, the Qt libraries and plugins it needs, its C++ runtime, and
-; the Templates folder beside the program, as the program expects them. A Start menu entry and an
-; uninstaller; /S runs it without questions. The uninstaller removes all it installed and the
-; Explorer "Open with" entry, should the program have added one.
+; The Windows installer: the program, the Qt libraries and plugins it needs, its C++ runtime, the
+; command-line dorvane-hex.exe, and the Templates folder beside the program, as the program
+; expects them. A Start menu entry and an uninstaller; /S runs it without questions. The
+; uninstaller removes all it installed and the Explorer "Open with" entry, should the program
+; have added one.
 ;
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> installer.nsi
 ; A 64-bit installer for a 64-bit program: it runs where the program can.
@@ -22,6 +23,7 @@ SetCompressor /SOLID lzma
 
 !define NAME "Dorvane Hex Editor"
 !define EXE "dorvane-hex-editor.exe"
+!define CLI_EXE "dorvane-hex.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\DorvaneHexEditor"
 
 Name "${NAME} ${VERSION}"
@@ -56,6 +58,7 @@ Section "Install"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   File "${STAGE}\${EXE}"
+  File "${STAGE}\${CLI_EXE}"
   File "${STAGE}\dorvane-hex-editor.ico"
   File "${STAGE}\*.dll"
   File "${STAGE}\qt.conf"
@@ -93,6 +96,7 @@ Section "Uninstall"
   DeleteRegKey HKCU "Software\Classes\*\shell\DorvaneHexEditor"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$INSTDIR\${EXE}"
+  Delete "$INSTDIR\${CLI_EXE}"
   Delete "$INSTDIR\dorvane-hex-editor.ico"
   Delete "$INSTDIR\*.dll"
   Delete "$INSTDIR\qt.conf"
