@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace app {
@@ -89,6 +90,20 @@ void TQtModalInteraction::ShowError(const std::string& text) {
 
 bool TQtModalInteraction::ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) {
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::size_t> TQtModalInteraction::ChooseOne(QWidget* parent, const std::string& title,
+                                                          const std::string& label,
+                                                          const std::vector<std::string>& items) {
+  QStringList texts;
+  for (const std::string& item : items) texts << QString::fromStdString(item);
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(parent, QString::fromStdString(title), QString::fromStdString(label),
+                                               texts, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const auto at = texts.indexOf(chosen);
+  if (at < 0) return std::nullopt;
+  return std::size_t(at);
 }
 
 }  // namespace app

@@ -40,6 +40,9 @@ class TModalInteraction {
   virtual void ShowError(const std::string& text) = 0;
   // The print setup dialog, modal: true when the user chose to print.
   virtual bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) = 0;
+  // A list to pick one of, the first selected: the index picked, or none on cancel.
+  virtual std::optional<std::size_t> ChooseOne(QWidget* parent, const std::string& title, const std::string& label,
+                                               const std::vector<std::string>& items) = 0;
 };
 
 // The real dialogs. The open dialog starts in the folder it showed last time; the save and export
@@ -54,6 +57,8 @@ class TQtModalInteraction : public TModalInteraction {
   TModalAnswer AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) override;
+  std::optional<std::size_t> ChooseOne(QWidget* parent, const std::string& title, const std::string& label,
+                                       const std::vector<std::string>& items) override;
 
  private:
   std::string openFolder_;

@@ -66,6 +66,12 @@ TToolsMenu::TToolsMenu(TPlaces places, TOpenTabs& tabs, TUserSession& session, T
   SplitViewAction->setShortcutContext(Qt::WidgetShortcut);
   connect(SplitViewAction, &QAction::triggered, this, [this] { callbacks_.SplitViewClick(); });
 
+  CompareAction = ToolsMenu->addAction(QStringLiteral("Compare with..."));
+  CompareAction->setObjectName(QStringLiteral("CompareAction"));
+  CompareAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+  CompareAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(CompareAction, &QAction::triggered, this, [this] { callbacks_.CompareClick(); });
+
   ToolsMenu->addSeparator();
   RowLayoutMenu = ToolsMenu->addMenu(QStringLiteral("Bytes per row"));
   RowLayoutMenu->setObjectName(QStringLiteral("RowLayoutMenu"));

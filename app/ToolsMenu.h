@@ -34,6 +34,7 @@ class TToolsMenu : public QObject {
     std::function<void(const std::string& text)> Notice;  // a line for the status bar
     std::function<void()> ReadOnlyClick;
     std::function<void()> SplitViewClick;
+    std::function<void()> CompareClick;
   };
 
   // Makes the menu and the Tools button; the inspector comes with CreateInspector.
@@ -44,6 +45,7 @@ class TToolsMenu : public QObject {
   QMenu* ToolsMenu = nullptr;
   QAction* ReadOnlyAction = nullptr;
   QAction* SplitViewAction = nullptr;
+  QAction* CompareAction = nullptr;
   QAction* InspectorAction = nullptr;
   QAction* HashesAction = nullptr;
   QMenu* RowLayoutMenu = nullptr;

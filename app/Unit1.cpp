@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "app/ApplicationTitle.h"
+#include "app/CompareWindow.h"
 #include "app/DocumentFiles.h"
 #include "app/DocumentView.h"
 #include "app/OpenTabs.h"
@@ -198,6 +199,7 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   tools.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
   tools.ReadOnlyClick = [this] { ToolsReadOnlyClick(); };
   tools.SplitViewClick = [this] { ToolsSplitViewClick(); };
+  tools.CompareClick = [this] { ToolsCompareClick(); };
   tools_ = std::make_unique<TToolsMenu>(TToolsMenu::TPlaces{this, Panel1, SpeedButton1}, *tabs_, *session_, std::move(tools));
   ToolsButton = tools_->ToolsButton;
   ToolsMenu = tools_->ToolsMenu;
@@ -341,6 +343,7 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
 TForm1::~TForm1() {
   keys_->Stop();  // the focus moves as the children go: nothing to give back then
   qApp->removeEventFilter(this);
+  delete compare_;  // its views tell this window of edits
   // The tabs go with the window's children, after this object: nothing may call back into it.
   disconnect(PC, nullptr, this, nullptr);
   disconnect(qApp, nullptr, this, nullptr);
@@ -410,6 +413,7 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
     case 'E': session_->ShowOpenMenu(); return true;
     case 'R': ToolsReadOnlyClick(); return true;
     case 'U': ToolsSplitViewClick(); return true;
+    case 'D': ToolsCompareClick(); return true;
     case 'L': lists_->ShowFindAllPanel(); return true;
     case 'B': lists_->MarkSelection(); return true;
     case 'M': lists_->ShowMarksPanel(); return true;
@@ -573,6 +577,8 @@ void TForm1::CloseTab(int index) {
     for (TKHexEditor* editor : tab->Views) ForgetView(*editor);
   if (page == PC->currentWidget()) TemplateRefresh->stop();
   if (TDocumentTab* document = tabs_->DocumentOfPage(page)) {
+    // A compare must not go on editing a document that no tab can save any more.
+    if (compare_ && compare_->Involves(document->Open->Document())) delete compare_;
     lists_->KeepMarksQuietly(*document->Open);
     if (FindAllPanel->Run() && FindAllPanel->Run() == document->Open->FindAll()) FindAllPanel->Show(nullptr);
     if (MarksPanel->Document() == document->Open->SharedDocument()) MarksPanel->SetDocument(nullptr);

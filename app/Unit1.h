@@ -46,6 +46,7 @@ class TOpenTabs;
 class TUserSession;
 class TModalInteraction;
 class TStatusLine;
+class TCompareWindow;
 
 class TKHexEditor;
 
@@ -117,6 +118,10 @@ class TForm1 : public QMainWindow {
   // Read-only tabs (Unit1_readonly.cpp), and a second view of a tab (Unit1_split.cpp).
   void ToolsReadOnlyClick();  // Ctrl+R: the active tab read-only, or writable again
   void ToolsSplitViewClick();  // Ctrl+U: a second view of the active tab's document, or one again
+  // Ctrl+D: the active tab compared with another open tab or a file, in a window of its own
+  // (Unit1_compare.cpp); the one open so far, or null.
+  void ToolsCompareClick();
+  TCompareWindow* Compare() const;
   void SetReadOnly(TDocumentTab& document, bool readOnly);
   // The settings kept between runs, the recent files and the last session.
   TUserSession& Session() const { return *session_; }
@@ -231,6 +236,7 @@ class TForm1 : public QMainWindow {
   }};
   // The editors whose tab shows the star.
   std::unordered_set<const TKHexEditor*> starred_;
+  QPointer<TCompareWindow> compare_;  // the compare window, while it is open
   // The editor whose bytes the template panel's values column shows.
   const TKHexEditor* templateSource_ = nullptr;
   // Set while an automatic refresh runs and left set when it failed: its error was shown once,

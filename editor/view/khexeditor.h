@@ -254,6 +254,8 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener 
   TKNotifyEvent OnChange;
   // After the selection, the edit area or the insert mode changed (no edit needed).
   TKNotifyEvent OnSelectionChange;
+  // After the first line shown changed: a view shown beside it can follow.
+  TKNotifyEvent OnScroll;
   TKEditDropFilesEvent OnDropFiles;
   TKEditReplaceTextEvent OnReplaceText;
   // A word for the user that needs no answer, such as why a typed character was refused.

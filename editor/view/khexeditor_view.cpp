@@ -214,6 +214,7 @@ void TKCustomHexEditor::ScrollTo(TKScrollBarKind bar, TKScrollCode code, std::in
     UpdateCaret(false);
     Invalidate();
   }
+  if (bar == sbVertical && OnScroll) OnScroll(*this);
 }
 
 void TKCustomHexEditor::ScrollBy(std::int64_t columns, std::int64_t lines, bool update) {

@@ -103,6 +103,23 @@ class ScriptedInteraction : public app::TModalInteraction {
   bool PrintConfirmed = false;
   int PrintSetups = 0;
 
+  // The user picks the item of the list that has this text, or cancels (none scripted).
+  std::optional<std::size_t> ChooseOne(QWidget*, const std::string& title, const std::string&,
+                                       const std::vector<std::string>& items) override {
+    ChoiceLists.push_back(items);
+    if (Choices.empty()) {
+      ADD_FAILURE() << "a list to choose from without a scripted answer: " << title;
+      return std::nullopt;
+    }
+    const std::string wanted = Choices.front();
+    Choices.pop_front();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i] == wanted) return i;
+    return std::nullopt;
+  }
+  std::deque<std::string> Choices;
+  std::vector<std::vector<std::string>> ChoiceLists;
+
   std::deque<std::vector<std::string>> OpenAnswers;
   std::deque<std::optional<std::string>> SaveAnswers;
   std::deque<app::TModalAnswer> Answers;

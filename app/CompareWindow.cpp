@@ -1,0 +1,194 @@
+#include "app/CompareWindow.h"
+
+#include <QKeyEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/DocumentView.h"
+#include "platform/qt/qtcontrolhost.h"
+
+namespace app {
+
+namespace {
+
+using TSide = TCompareSession::TSide;
+
+// Bytes compared between turns of the event loop: a few milliseconds' worth.
+constexpr std::int64_t kStepBytes = std::int64_t(32) << 20;
+
+QString NameOf(const std::string& fileName) { return QFileInfo(QString::fromStdString(fileName)).fileName(); }
+
+}  // namespace
+
+TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions options,
+                               const std::function<void(TKHexEditor&)>& prepare, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(std::make_unique<TCompareSession>(a.Document, b.Document, options)) {
+  setObjectName(QStringLiteral("CompareWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Compare %1 with %2").arg(NameOf(a.FileName), NameOf(b.FileName)));
+  auto* fill = new QVBoxLayout(this);
+
+  auto* bar = new QHBoxLayout();
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("CompareSummary"));
+  summary_->setAccessibleName(QStringLiteral("Differences"));
+  bar->addWidget(summary_, 1);
+  const auto button = [this, bar](const QString& caption, const char* key, void (TCompareWindow::*slot)()) {
+    auto* b = new QPushButton(caption, this);
+    b->setToolTip(caption + QStringLiteral(" (") + QString::fromLatin1(key) + QStringLiteral(")"));
+    b->setFocusPolicy(Qt::TabFocus);
+    connect(b, &QPushButton::clicked, this, slot);
+    bar->addWidget(b);
+  };
+  button(QStringLiteral("Previous difference"), "Shift+F7", &TCompareWindow::PreviousDifference);
+  button(QStringLiteral("Next difference"), "F7", &TCompareWindow::NextDifference);
+  button(QStringLiteral("Copy to the right"), "F8", &TCompareWindow::CopyToRight);
+  button(QStringLiteral("Copy to the left"), "Shift+F8", &TCompareWindow::CopyToLeft);
+  fill->addLayout(bar);
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setChildrenCollapsible(false);
+  for (const TSideOf* side : {&a, &b}) {
+    auto* column = new QWidget(split);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QString::fromStdString(side->FileName), column);
+    stack->addWidget(label);
+    dhe::TQtControlHost* host = AddSide(*side, prepare);
+    host->setParent(column);
+    label->setBuddy(host);
+    stack->addWidget(host, 1);
+    (side == &a ? hostA_ : hostB_) = host;
+    host->installEventFilter(this);
+    split->addWidget(column);
+  }
+  fill->addWidget(split, 1);
+
+  stepper_ = new QTimer(this);
+  stepper_->setInterval(0);
+  connect(stepper_, &QTimer::timeout, this, &TCompareWindow::StepCompare);
+  stepper_->start();
+  summary_->setText(QString::fromStdString(session_->Summary()));
+  resize(1200, 700);
+}
+
+TCompareWindow::~TCompareWindow() {
+  // The views go before the compare whose tints they ask for.
+  for (TSide side : {TSide::A, TSide::B}) {
+    TKHexEditor& view = View(side);
+    view.OnChange = nullptr;
+    view.OnScroll = nullptr;
+    view.OnSelectionChange = nullptr;
+  }
+  delete hostA_;
+  delete hostB_;
+}
+
+dhe::TQtControlHost* TCompareWindow::AddSide(const TSideOf& side, const std::function<void(TKHexEditor&)>& prepare) {
+  auto view = std::make_unique<TKHexEditor>();
+  TKHexEditor& editor = *view;
+  editor.SetDocument(side.Document);
+  editor.SetReadOnly(side.ReadOnly);
+  editor.SetOptions(editor.Options() | dhe::EditOptionBit(dhe::eoUndoAfterSave));
+  if (prepare) prepare(editor);
+  auto* host = new dhe::TQtControlHost(std::move(view), this);
+  host->setAccessibleName(QStringLiteral("Hex view of ") + NameOf(side.FileName) + QStringLiteral(", compared"));
+  const TSide which = hostA_ ? TSide::B : TSide::A;
+  editor.OnScroll = [this, which](dhe::TKCustomHexEditor&) { Follow(which); };
+  editor.OnChange = [this](dhe::TKCustomHexEditor& sender) {
+    if (!stepper_->isActive()) stepper_->start();
+    if (OnEdited) OnEdited(static_cast<TKHexEditor&>(sender).Document());
+  };
+  return host;
+}
+
+TKHexEditor& TCompareWindow::View(TSide side) const {
+  return static_cast<TKHexEditor&>((side == TSide::A ? hostA_ : hostB_)->Control());
+}
+
+bool TCompareWindow::Involves(const dhe::TKHexDocument& document) const {
+  return &session_->Document(TSide::A) == &document || &session_->Document(TSide::B) == &document;
+}
+
+TSide TCompareWindow::ActiveSide() const { return hostB_->hasFocus() ? TSide::B : TSide::A; }
+
+void TCompareWindow::StepCompare() {
+  if (!session_->Step(kStepBytes)) stepper_->stop();
+  summary_->setText(QString::fromStdString(session_->Summary()));
+}
+
+void TCompareWindow::Follow(TSide leader) {
+  if (following_) return;
+  following_ = true;
+  const TSide other = leader == TSide::A ? TSide::B : TSide::A;
+  TKHexEditor& from = View(leader);
+  TKHexEditor& to = View(other);
+  const std::int64_t first = from.TopLine() * from.LineSize();
+  const std::int64_t there = session_->Counterpart(leader, first);
+  to.SetTopLine(there / std::max(1, to.LineSize()));
+  following_ = false;
+}
+
+void TCompareWindow::ShowDifference(std::size_t i) {
+  const dhe::TKDiffRun r = session_->Runs().At(i);
+  following_ = true;
+  for (TSide side : {TSide::A, TSide::B}) {
+    TKHexEditor& view = View(side);
+    const std::int64_t start = side == TSide::A ? r.OffsetA : r.OffsetB;
+    const std::int64_t end = side == TSide::A ? r.EndA() : r.EndB();
+    view.SetSelStart({start, 0});
+    view.SetSelEnd({end, 0});
+    view.SetTopLine(std::max<std::int64_t>(0, start / std::max(1, view.LineSize()) - 2));
+  }
+  following_ = false;
+}
+
+bool TCompareWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The compare's keys come before the view's own, which has no use for them.
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool shift = mods == Qt::ShiftModifier;
+  if ((key->key() != Qt::Key_F7 && key->key() != Qt::Key_F8) || (mods != Qt::NoModifier && !shift))
+    return QWidget::eventFilter(watched, event);
+  if (key->key() == Qt::Key_F7)
+    shift ? PreviousDifference() : NextDifference();
+  else
+    shift ? CopyToLeft() : CopyToRight();
+  return true;
+}
+
+void TCompareWindow::NextDifference() {
+  const TSide side = ActiveSide();
+  const TKHexEditor& view = View(side);
+  const std::int64_t at = std::min(view.SelStart().Index, view.SelEnd().Index);
+  if (const auto i = session_->Next(side, at)) ShowDifference(*i);
+}
+
+void TCompareWindow::PreviousDifference() {
+  const TSide side = ActiveSide();
+  const TKHexEditor& view = View(side);
+  const std::int64_t at = std::min(view.SelStart().Index, view.SelEnd().Index);
+  if (const auto i = session_->Previous(side, at)) ShowDifference(*i);
+}
+
+void TCompareWindow::CopyAcross(TSide from) {
+  // The difference the caret of the view with the keyboard is in, or the next one after it.
+  const TSide side = ActiveSide();
+  const TKHexEditor& view = View(side);
+  const std::int64_t at = std::min(view.SelStart().Index, view.SelEnd().Index);
+  const auto i = session_->Next(side, at - 1);
+  if (!i || !session_->CopyAcross(*i, from)) return;
+  if (OnEdited) OnEdited(session_->Document(from == TSide::A ? TSide::B : TSide::A));
+  if (!stepper_->isActive()) stepper_->start();
+}
+
+void TCompareWindow::CopyToRight() { CopyAcross(TSide::A); }
+void TCompareWindow::CopyToLeft() { CopyAcross(TSide::B); }
+
+}  // namespace app

@@ -1,0 +1,78 @@
+// Two open documents side by side, compared: a view of each, which scroll together by the
+// alignment, the differences tinted in both, a summary that fills in while the compare runs,
+// keys to go from one difference to the next (F7, Shift+F7) and to copy one across (F8 to the
+// right, Shift+F8 to the left), each copy one step of undo. Each side stays an ordinary editable
+// document; closing the window leaves both documents open as they are.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/comparesession.h"
+
+class QLabel;
+class QTimer;
+
+namespace dhe {
+class TQtControlHost;
+}
+
+namespace app {
+
+class TKHexEditor;
+
+class TCompareWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct TSideOf {
+    std::shared_ptr<dhe::TKHexDocument> Document;
+    std::string FileName;
+    bool ReadOnly = false;
+  };
+  // prepare gives each view the user's view settings.
+  TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions options, const std::function<void(TKHexEditor&)>& prepare,
+                 QWidget* parent);
+  ~TCompareWindow() override;
+
+  TCompareSession& Session() { return *session_; }
+  TKHexEditor& View(TCompareSession::TSide side) const;
+  dhe::TQtControlHost* Host(TCompareSession::TSide side) const { return side == TCompareSession::TSide::A ? hostA_ : hostB_; }
+  QLabel* Summary() const { return summary_; }
+  bool Involves(const dhe::TKHexDocument& document) const;
+
+  void NextDifference();
+  void PreviousDifference();
+  // The difference at the caret of the view with the keyboard (or the left one), copied across.
+  void CopyToRight();
+  void CopyToLeft();
+
+  // A side's bytes changed through one of these views: the window's tabs show it.
+  std::function<void(const dhe::TKHexDocument&)> OnEdited;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  dhe::TQtControlHost* AddSide(const TSideOf& side, const std::function<void(TKHexEditor&)>& prepare);
+  TCompareSession::TSide ActiveSide() const;
+  // Shows difference i in both views, selected.
+  void ShowDifference(std::size_t i);
+  // The other view's first line follows this one's by the alignment.
+  void Follow(TCompareSession::TSide leader);
+  void StepCompare();
+  void CopyAcross(TCompareSession::TSide from);
+
+  std::unique_ptr<TCompareSession> session_;
+  dhe::TQtControlHost* hostA_ = nullptr;
+  dhe::TQtControlHost* hostB_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QTimer* stepper_ = nullptr;
+  bool following_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// Comparing two open files through the window (Ctrl+D): the views side by side, the summary as
+// the compare finds the differences, F7 to the first inserted byte, F8 to copy a difference across
+// and one undo to bring it back, typing on one side, and closing the compare with both files open.
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "app/CompareWindow.h"
+#include "app/DocumentTab.h"
+#include "appfixture.h"
+#include "platform/qt/qtcontrolhost.h"
+
+namespace apptest {
+namespace {
+
+using TSide = app::TCompareSession::TSide;
+
+class CompareTest : public AppTest {
+ protected:
+  // Turns the event loop until the compare has looked at everything.
+  static void Settle(app::TCompareWindow& window) {
+    for (int i = 0; i < 1000 && !window.Session().Done(); ++i) QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  static std::string Summary(const app::TCompareWindow& window) { return window.Summary()->text().toStdString(); }
+};
+
+// 4 KiB of bytes that do not repeat within 251, and the same with 16 bytes put in at 0x100 and
+// the byte at 0x300 of A (0x310 of B) changed.
+std::string Original() {
+  std::string s(4096, '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = char((i * 7) % 251);
+  return s;
+}
+
+TEST_F(CompareTest, TwoOpenFilesSideBySideThroughTheKeys) {
+  const std::string a = Original();
+  std::string b = a;
+  b[0x300] = char(b[0x300] ^ 0x5A);
+  b.insert(0x100, "0123456789ABCDEF");
+  const std::string pathA = MakeFile("a.bin", a), pathB = MakeFile("b.bin", b);
+  StartShown({pathA, pathB});
+  Form().PC->setCurrentIndex(0);
+  modal.Choices.push_back(pathB);
+
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
+  app::TCompareWindow* window = Form().Compare();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(modal.ChoiceLists.size(), 1u);
+  EXPECT_EQ(modal.ChoiceLists[0], (std::vector<std::string>{pathB, "Another file..."}));
+  EXPECT_TRUE(window->isVisible());
+  Settle(*window);
+  EXPECT_EQ(Summary(*window), "2 differences: 1 inserted, 0 deleted, 1 replaced; 17 bytes");
+
+  // F7: the first difference, the inserted bytes, selected on B and in place on A.
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F7);
+  EXPECT_EQ(window->View(TSide::B).SelStart().Index, 0x100);
+  EXPECT_EQ(window->View(TSide::B).SelEnd().Index, 0x110);
+  EXPECT_EQ(window->View(TSide::A).SelStart().Index, 0x100);
+
+  // F8 copies it to the right: B loses the inserted bytes; one undo there brings them back.
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F8);
+  Settle(*window);
+  EXPECT_EQ(Summary(*window), "1 difference: 0 inserted, 0 deleted, 1 replaced; 1 byte");
+  EXPECT_EQ(Bytes(Editor(1)).size(), a.size());
+  EXPECT_NE(TabText(1).find('*'), std::string::npos) << "the tab of the changed file shows no star";
+  QTest::keyClick(window->Host(TSide::B), Qt::Key_Z, Qt::ControlModifier);
+  Settle(*window);
+  EXPECT_EQ(Bytes(Editor(1)), b);
+  EXPECT_EQ(Summary(*window), "2 differences: 1 inserted, 0 deleted, 1 replaced; 17 bytes");
+
+  // A digit typed at the start of A (insert mode) puts in a byte B lacks: a third difference.
+  app::TKHexEditor& left = window->View(TSide::A);
+  left.SetSelStart({0, 0});
+  left.SetSelEnd({0, 0});
+  QTest::keyClick(window->Host(TSide::A), 'F');
+  Settle(*window);
+  EXPECT_EQ(Summary(*window), "3 differences: 1 inserted, 1 deleted, 1 replaced; 18 bytes");
+  EXPECT_NE(TabText(0).find('*'), std::string::npos);
+
+  // Closing the compare leaves both files open, as they are.
+  window->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Form().Compare(), nullptr);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{pathA, pathB}));
+  EXPECT_EQ(Bytes(Editor(1)), b);
+}
+
+TEST_F(CompareTest, ClosingOneOfTheFilesClosesTheCompare) {
+  const std::string pathA = MakeFile("a.bin", Original()), pathB = MakeFile("b.bin", Original() + "x");
+  StartShown({pathA, pathB});
+  Form().PC->setCurrentIndex(0);
+  modal.Choices.push_back(pathB);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_NE(Form().Compare(), nullptr);
+  Form().CloseTab(1);
+  EXPECT_EQ(Form().Compare(), nullptr) << "the compare may edit a file no tab can save";
+}
+
+}  // namespace
+}  // namespace apptest
