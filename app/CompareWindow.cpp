@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,7 +75,10 @@ TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions optio
   connect(stepper_, &QTimer::timeout, this, &TCompareWindow::StepCompare);
   stepper_->start();
   summary_->setText(QString::fromStdString(session_->Summary()));
-  resize(1200, 700);
+  // Two views of 16 bytes a row side by side want most of a screen.
+  const QRect room = (parent ? parent->screen() : screen())->availableGeometry();
+  resize(room.width() * 9 / 10, room.height() * 8 / 10);
+  move(room.center() - rect().center());
 }
 
 TCompareWindow::~TCompareWindow() {
