@@ -27,11 +27,13 @@ QString NameOf(const std::string& fileName) { return QFileInfo(QString::fromStdS
 }  // namespace
 
 TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions options,
-                               const std::function<void(TKHexEditor&)>& prepare, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(std::make_unique<TCompareSession>(a.Document, b.Document, options)) {
+                               std::optional<dhe::TKCompareRange> range, const std::function<void(TKHexEditor&)>& prepare,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(std::make_unique<TCompareSession>(a.Document, b.Document, options, range)) {
   setObjectName(QStringLiteral("CompareWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Compare %1 with %2").arg(NameOf(a.FileName), NameOf(b.FileName)));
+  setWindowTitle(QStringLiteral("Compare %1 with %2%3")
+                     .arg(NameOf(a.FileName), NameOf(b.FileName), range ? QStringLiteral(" (selections)") : QString()));
   auto* fill = new QVBoxLayout(this);
 
   auto* bar = new QHBoxLayout();
@@ -79,6 +81,11 @@ TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions optio
   const QRect room = (parent ? parent->screen() : screen())->availableGeometry();
   resize(room.width() * 9 / 10, room.height() * 8 / 10);
   move(room.center() - rect().center());
+  if (range) {
+    // Both views start at the parts compared.
+    View(TSide::A).SetTopLine(range->FromA / std::max(1, View(TSide::A).LineSize()));
+    View(TSide::B).SetTopLine(range->FromB / std::max(1, View(TSide::B).LineSize()));
+  }
 }
 
 TCompareWindow::~TCompareWindow() {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/comparesession.h"
@@ -34,9 +35,10 @@ class TCompareWindow : public QWidget {
     std::string FileName;
     bool ReadOnly = false;
   };
-  // prepare gives each view the user's view settings.
-  TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions options, const std::function<void(TKHexEditor&)>& prepare,
-                 QWidget* parent);
+  // prepare gives each view the user's view settings; range, when given, is the part of each
+  // document compared (two selections).
+  TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions options, std::optional<dhe::TKCompareRange> range,
+                 const std::function<void(TKHexEditor&)>& prepare, QWidget* parent);
   ~TCompareWindow() override;
 
   TCompareSession& Session() { return *session_; }

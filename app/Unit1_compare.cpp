@@ -53,8 +53,15 @@ void TForm1::ToolsCompareClick() {
     if (!b || b == a) return;
     PC->setCurrentWidget(a->Page);
   }
+  // Two selections compare with each other: a range at an offset in each file.
+  std::optional<dhe::TKCompareRange> range;
+  const TKHexEditor& viewA = *a->ActiveView;
+  const TKHexEditor& viewB = *b->ActiveView;
+  if (viewA.HasSelection() && viewB.HasSelection())
+    range = dhe::TKCompareRange{viewA.SelectionStartOrdered().Index, viewA.SelectionEndOrdered().Index,
+                                viewB.SelectionStartOrdered().Index, viewB.SelectionEndOrdered().Index};
   delete compare_;
-  compare_ = new TCompareWindow(SideOf(*a), SideOf(*b), {},
+  compare_ = new TCompareWindow(SideOf(*a), SideOf(*b), {}, range,
                                 [this](TKHexEditor& view) { tools_->ApplyViewPreferences(view); }, this);
   // Edits through the compare's views show in the tabs' stars, as edits through theirs do.
   compare_->OnEdited = [this](const dhe::TKHexDocument& document) {

@@ -86,6 +86,29 @@ TEST_F(CompareTest, TwoOpenFilesSideBySideThroughTheKeys) {
   EXPECT_EQ(Bytes(Editor(1)), b);
 }
 
+TEST_F(CompareTest, TwoSelectionsCompareWithEachOther) {
+  // B holds A's bytes 0x200..0x400 at 0x40, one of them changed; the rest of B is unlike A.
+  const std::string a = Original();
+  std::string b(0x600, '\xEE');
+  b.replace(0x40, 0x200, a.substr(0x200, 0x200));
+  b[0x40 + 0x80] = char(b[0x40 + 0x80] ^ 1);
+  const std::string pathA = MakeFile("a.bin", a), pathB = MakeFile("b.bin", b);
+  StartShown({pathA, pathB});
+  Editor(1).SetSelStart({0x40, 0});
+  Editor(1).SetSelEnd({0x240, 0});
+  Form().PC->setCurrentIndex(0);
+  Editor(0).SetSelStart({0x200, 0});
+  Editor(0).SetSelEnd({0x400, 0});
+  modal.Choices.push_back(pathB);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
+  app::TCompareWindow* window = Form().Compare();
+  ASSERT_NE(window, nullptr);
+  Settle(*window);
+  EXPECT_EQ(Summary(*window), "1 difference: 0 inserted, 0 deleted, 1 replaced; 1 byte");
+  ASSERT_EQ(window->Session().Runs().Count(), 1u);
+  EXPECT_EQ(window->Session().Runs().At(0), (dhe::TKDiffRun{dhe::TKDiffKind::Replace, 0x280, 1, 0xC0, 1}));
+}
+
 TEST_F(CompareTest, ClosingOneOfTheFilesClosesTheCompare) {
   const std::string pathA = MakeFile("a.bin", Original()), pathB = MakeFile("b.bin", Original() + "x");
   StartShown({pathA, pathB});
