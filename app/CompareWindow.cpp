@@ -126,6 +126,11 @@ bool TCompareWindow::Involves(const dhe::TKHexDocument& document) const {
   return &session_->Document(TSide::A) == &document || &session_->Document(TSide::B) == &document;
 }
 
+void TCompareWindow::SetReadOnly(const dhe::TKHexDocument& document, bool readOnly) {
+  for (TSide side : {TSide::A, TSide::B})
+    if (&session_->Document(side) == &document) View(side).SetReadOnly(readOnly);
+}
+
 TSide TCompareWindow::ActiveSide() const { return hostB_->hasFocus() ? TSide::B : TSide::A; }
 
 void TCompareWindow::StepCompare() {
@@ -194,7 +199,8 @@ void TCompareWindow::CopyAcross(TSide from) {
   const TKHexEditor& view = View(side);
   const std::int64_t at = std::min(view.SelStart().Index, view.SelEnd().Index);
   const auto i = session_->Next(side, at - 1);
-  if (!i || !session_->CopyAcross(*i, from)) return;
+  // A read-only side takes no copy, as its views take no typing.
+  if (!i || View(from == TSide::A ? TSide::B : TSide::A).ReadOnly() || !session_->CopyAcross(*i, from)) return;
   if (OnEdited) OnEdited(session_->Document(from == TSide::A ? TSide::B : TSide::A));
   if (!stepper_->isActive()) stepper_->start();
 }

@@ -46,6 +46,8 @@ class TCompareWindow : public QWidget {
   dhe::TQtControlHost* Host(TCompareSession::TSide side) const { return side == TCompareSession::TSide::A ? hostA_ : hostB_; }
   QLabel* Summary() const { return summary_; }
   bool Involves(const dhe::TKHexDocument& document) const;
+  // The views of the document follow its tab's read-only state.
+  void SetReadOnly(const dhe::TKHexDocument& document, bool readOnly);
 
   void NextDifference();
   void PreviousDifference();

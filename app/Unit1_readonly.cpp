@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QTabWidget>
 
+#include "app/CompareWindow.h"
 #include "app/DocumentView.h"
 #include "app/OpenTabs.h"
 #include "app/StatusLine.h"
@@ -14,6 +15,7 @@ namespace app {
 void TForm1::SetReadOnly(TDocumentTab& document, bool readOnly) {
   document.Open->SetReadOnly(readOnly);
   for (TKHexEditor* view : document.Views) view->SetReadOnly(readOnly);
+  if (compare_) compare_->SetReadOnly(document.Open->Document(), readOnly);
   if (document.Page == PC->currentWidget()) {
     ReadOnlyAction->setChecked(readOnly);
     StatusLine->ShowEditor(tabs_->ActiveEditor());

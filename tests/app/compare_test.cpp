@@ -109,6 +109,35 @@ TEST_F(CompareTest, TwoSelectionsCompareWithEachOther) {
   EXPECT_EQ(window->Session().Runs().At(0), (dhe::TKDiffRun{dhe::TKDiffKind::Replace, 0x280, 1, 0xC0, 1}));
 }
 
+TEST_F(CompareTest, AReadOnlySideTakesNoCopy) {
+  const std::string a = Original();
+  std::string b = a;
+  b[0x10] = char(b[0x10] ^ 1);
+  const std::string pathA = MakeFile("a.bin", a), pathB = MakeFile("b.bin", b);
+  StartShown({pathA, pathB});
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_R, Qt::ControlModifier);  // B read-only
+  Form().PC->setCurrentIndex(0);
+  modal.Choices.push_back(pathB);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
+  app::TCompareWindow* window = Form().Compare();
+  ASSERT_NE(window, nullptr);
+  Settle(*window);
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F7);
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F8);
+  Settle(*window);
+  EXPECT_EQ(Bytes(Editor(1)), b) << "a read-only file was changed";
+  EXPECT_EQ(window->Session().Runs().Count(), 1u);
+  // Writable again from its tab: the compare's view of it follows.
+  Form().SetReadOnly(*Form().Tabs().DocumentOf(window->Session().Document(TSide::B)), false);
+  EXPECT_FALSE(window->View(TSide::B).ReadOnly());
+  Form().SetReadOnly(*Form().Tabs().DocumentOf(window->Session().Document(TSide::B)), true);
+  EXPECT_TRUE(window->View(TSide::B).ReadOnly());
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F8, Qt::ShiftModifier);  // the other way is fine
+  Settle(*window);
+  EXPECT_EQ(Bytes(Editor(0)), b);
+  EXPECT_EQ(window->Session().Runs().Count(), 0u);
+}
+
 TEST_F(CompareTest, ClosingOneOfTheFilesClosesTheCompare) {
   const std::string pathA = MakeFile("a.bin", Original()), pathB = MakeFile("b.bin", Original() + "x");
   StartShown({pathA, pathB});
