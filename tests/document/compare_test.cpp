@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/document/compare/kcompare.h"
+#include "editor/document/compare/kanchors.h"
 #include "editor/document/compare/kgapalign.h"
 #include "editor/document/khexdocument.h"
 
@@ -218,6 +219,16 @@ TEST(Compare, AMovedBlockAndUnrelatedDataStayWithinTheEditsMade) {
   moved.insert(moved.end(), a.begin() + MiB, a.begin() + MiB + 200 * KiB);
   moved.insert(moved.end(), a.begin() + 2 * MiB + 200 * KiB, a.end());
   const Bytes unrelated = Random(2 * MiB, 6);
+  // A long run of the byte the anchors would mark, after a difference: every position of it is a
+  // marker with the same window.
+  Bytes prefix = Random(64 * KiB, 9);
+  const std::uint8_t marker = ChooseMarker(prefix, prefix).value_or(0);
+  Bytes runA = prefix;
+  runA.insert(runA.end(), std::size_t(4 * MiB), marker);
+  Bytes runB = runA;
+  runB[100] ^= 0xFF;
+  const Bytes inserted = Random(200, 10);
+  runB.insert(runB.begin() + 64 * KiB + 1000, inserted.begin(), inserted.end());
   const Bytes zeros(std::size_t(MiB), 0);
   Bytes zerosEdited = zeros;
   zerosEdited[1000] = 1;
@@ -232,6 +243,7 @@ TEST(Compare, AMovedBlockAndUnrelatedDataStayWithinTheEditsMade) {
       {"a moved block", a, moved, 2 * 200 * KiB, 2},
       {"unrelated random data", a, unrelated, std::int64_t(a.size() + unrelated.size()), 1},
       {"zeros with a byte changed and seven put in", zeros, zerosEdited, 2 + 7, 2},
+      {"a long run of the marker byte", runA, runB, 2 + 200, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

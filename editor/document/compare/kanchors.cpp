@@ -69,7 +69,15 @@ std::optional<std::uint8_t> ChooseMarker(const std::vector<std::uint8_t>& sample
 
 void TKAnchorScanner::Found(const TKAnchor& anchor, std::vector<TKAnchor>& out) {
   ++seen_;
-  if (anchor.Level >= floor_) out.push_back(anchor);
+  // In a run of one value (or a short pattern) every marker has the same window: the first
+  // stands for them all.
+  if (anchor.Level < floor_ || (!out.empty() && out.back().Hash == anchor.Hash)) return;
+  out.push_back(anchor);
+  // However the bytes repeat, the anchors kept stay few: past the most, a level more is asked.
+  if (out.size() >= kMostKept) {
+    ++floor_;
+    std::erase_if(out, [this](const TKAnchor& a) { return a.Level < floor_; });
+  }
 }
 
 void TKAnchorScanner::ScanTo(std::int64_t to, std::vector<TKAnchor>& out) {

@@ -7,6 +7,7 @@
 // few values), a gear hash rolls over every byte instead: slower, and as content-defined.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -35,8 +36,10 @@ class TKAnchorScanner {
       : reader_(reader), marker_(marker), next_(from), warmFrom_(from) {}
   // Adds the anchors whose window ends by to (Position + kAnchorWindow <= to) to out, in order.
   void ScanTo(std::int64_t to, std::vector<TKAnchor>& out);
-  // Anchors below this level are counted but not added from now on.
-  void SetFloor(int level) { floor_ = level; }
+  // Anchors below this level are counted but not added from now on; the scanner raises it itself
+  // when out would hold more than kMostKept.
+  void SetFloor(int level) { floor_ = std::max(floor_, level); }
+  static constexpr std::size_t kMostKept = std::size_t(1) << 16;
   // How many anchors were found, added or not.
   std::int64_t Seen() const { return seen_; }
 

@@ -1,6 +1,8 @@
 #include "editor/document/compare/kcompare.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +28,8 @@ constexpr std::int64_t kFirstWindow = std::int64_t(64) << 10;
 constexpr std::int64_t kLargestWindow = std::int64_t(64) << 20;
 // Passed bytes leave memory in stretches of this size.
 constexpr std::int64_t kLetGoEvery = std::int64_t(8) << 20;
+// A run of one value at least this long is matched with the other side's run of that value.
+constexpr std::int64_t kShortestRun = 64;
 // How many anchors of a window are matched: those of the levels that leave about this many.
 constexpr std::size_t kAnchorsPerWindow = 1024;
 // A gap aligned exactly: at most this many bytes on its two sides together, and this many edits.
@@ -303,18 +307,71 @@ bool TKCompare::TryAnchors(std::int64_t& budget) {
       AddGap(first.A - back, first.B - back);
       return true;
     }
+    // A run of one value has no anchors the content could tell apart: where one starts at the
+    // difference, the other side's run of that value is where the two fall in step again.
+    if (w == kFirstWindow && TryRuns()) return true;
     // Both sides ended, or one ended with no anchor: there is nothing more to match.
     if ((endA == range_.ToA && endB == range_.ToB) || (endA == range_.ToA && scanA.Seen() == 0) ||
         (endB == range_.ToB && scanB.Seen() == 0)) {
+      if (TryRuns()) return true;
       AddGap(range_.ToA, range_.ToB);
       return false;
     }
     if (w >= kLargestWindow) {
       // Nothing in common this far: one gap to the windows' ends, and the scan goes on there.
+      if (TryRuns()) return true;
       AddGap(endA, endB);
       return false;
     }
   }
+}
+
+std::optional<std::int64_t> TKCompare::RunStart(bool onA, std::int64_t from, std::int64_t to, std::uint8_t value) const {
+  const TKPieceTable& table = onA ? tableA_ : tableB_;
+  TKSpanReader reader(table);
+  std::uint8_t run[kShortestRun], there[kShortestRun];
+  std::fill(run, run + kShortestRun, value);
+  to = std::min(to, (onA ? range_.ToA : range_.ToB) - kShortestRun);
+  for (std::int64_t at = from; at <= to;) {
+    std::int64_t available = 0;
+    const std::uint8_t* bytes = reader.At(at, available);
+    const std::int64_t n = std::min(available, to + 1 - at);
+    const auto* found = static_cast<const std::uint8_t*>(std::memchr(bytes, value, std::size_t(n)));
+    if (!found) {
+      at += n;
+      continue;
+    }
+    at += found - bytes;
+    table.Read(at, at + kShortestRun, there);
+    if (std::equal(run, run + kShortestRun, there)) return at;
+    // Past the first byte that is not the value.
+    at += std::mismatch(there, there + kShortestRun, run).first - there;
+  }
+  return std::nullopt;
+}
+
+bool TKCompare::TryRuns() {
+  // On each side, a run that starts within the reach of small shifts; on the other, the first run
+  // of that value within the largest window. The nearer pair wins.
+  std::optional<std::pair<std::int64_t, std::int64_t>> best;
+  for (const bool onA : {true, false}) {
+    const std::int64_t here = onA ? a_ : b_, there = onA ? b_ : a_;
+    std::uint8_t near[kShiftReach + kShortestRun];
+    const std::int64_t have = std::min<std::int64_t>(std::int64_t(sizeof near), (onA ? range_.ToA : range_.ToB) - here);
+    (onA ? tableA_ : tableB_).Read(here, here + have, near);
+    std::optional<std::int64_t> start;
+    for (std::int64_t i = 0; i + kShortestRun <= have && !start; ++i)
+      if (std::all_of(near + i, near + i + kShortestRun, [&](std::uint8_t x) { return x == near[i]; })) start = i;
+    if (!start) continue;
+    const std::optional<std::int64_t> other = RunStart(!onA, there, there + kLargestWindow, near[*start]);
+    if (!other) continue;
+    const std::pair<std::int64_t, std::int64_t> pair =
+        onA ? std::make_pair(here + *start, *other) : std::make_pair(*other, here + *start);
+    if (!best || (pair.first - a_) + (pair.second - b_) < (best->first - a_) + (best->second - b_)) best = pair;
+  }
+  if (!best) return false;
+  AddGap(best->first, best->second);
+  return true;
 }
 
 void TKCompare::AddGap(std::int64_t toA, std::int64_t toB) {

@@ -69,6 +69,10 @@ class TKCompare {
   bool TryAnchors(std::int64_t& budget);
   // A marker byte for anchors from the bytes after the difference on both sides.
   std::optional<std::uint8_t> MarkerHere() const;
+  // Runs of one value: the first of at least kShortestRun bytes of value on a side in [from, to],
+  // and a match of one at the difference with the other side's (TryRuns).
+  std::optional<std::int64_t> RunStart(bool onA, std::int64_t from, std::int64_t to, std::uint8_t value) const;
+  bool TryRuns();
   // Whether the sides agree from a in A and b in B on: enough equal bytes, or equal ends.
   bool InStepAt(std::int64_t a, std::int64_t b) const;
   // Adds the runs that take [a_, toA) to [b_, toB), exactly where the gap is small.
