@@ -1,6 +1,7 @@
 #include "app/CompareWindow.h"
 
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,11 @@ QString NameOf(const std::string& fileName) { return QFileInfo(QString::fromStdS
 TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions options,
                                std::optional<dhe::TKCompareRange> range, const std::function<void(TKHexEditor&)>& prepare,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(std::make_unique<TCompareSession>(a.Document, b.Document, options, range)) {
+    : QWidget(parent, Qt::Window),
+      documentA_(a.Document),
+      documentB_(b.Document),
+      range_(range),
+      session_(std::make_unique<TCompareSession>(a.Document, b.Document, options, range)) {
   setObjectName(QStringLiteral("CompareWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Compare %1 with %2%3")
@@ -48,6 +53,12 @@ TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions optio
     connect(b, &QPushButton::clicked, this, slot);
     bar->addWidget(b);
   };
+  bytewise_ = new QCheckBox(QStringLiteral("Byte by byte"), this);
+  bytewise_->setObjectName(QStringLiteral("CompareBytewise"));
+  bytewise_->setToolTip(QStringLiteral("Compare byte against byte at the same offsets, for files of a fixed layout"));
+  bytewise_->setChecked(options.Bytewise);
+  connect(bytewise_, &QCheckBox::toggled, this, &TCompareWindow::SetBytewise);
+  bar->addWidget(bytewise_);
   button(QStringLiteral("Previous difference"), "Shift+F7", &TCompareWindow::PreviousDifference);
   button(QStringLiteral("Next difference"), "F7", &TCompareWindow::NextDifference);
   button(QStringLiteral("Copy to the right"), "F8", &TCompareWindow::CopyToRight);
@@ -132,6 +143,20 @@ void TCompareWindow::SetReadOnly(const dhe::TKHexDocument& document, bool readOn
 }
 
 TSide TCompareWindow::ActiveSide() const { return hostB_->hasFocus() ? TSide::B : TSide::A; }
+
+void TCompareWindow::SetBytewise(bool bytewise) {
+  if (bytewise_->isChecked() != bytewise) {
+    bytewise_->setChecked(bytewise);  // which comes back here through toggled
+    return;
+  }
+  dhe::TKCompareOptions options;
+  options.Bytewise = bytewise;
+  // The old compare's tints go with it; the new one's come as it finds them.
+  session_.reset();
+  session_ = std::make_unique<TCompareSession>(documentA_, documentB_, options, range_);
+  summary_->setText(QString::fromStdString(session_->Summary()));
+  stepper_->start();
+}
 
 void TCompareWindow::StepCompare() {
   if (!session_->Step(kStepBytes)) stepper_->stop();

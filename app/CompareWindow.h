@@ -15,6 +15,7 @@
 
 #include "app/core/comparesession.h"
 
+class QCheckBox;
 class QLabel;
 class QTimer;
 
@@ -49,6 +50,11 @@ class TCompareWindow : public QWidget {
   // The views of the document follow its tab's read-only state.
   void SetReadOnly(const dhe::TKHexDocument& document, bool readOnly);
 
+  // Byte against byte at the same offsets, never realigning (for files of a fixed layout), or
+  // finding insertions and deletions: the compare starts again.
+  void SetBytewise(bool bytewise);
+  QCheckBox* BytewiseBox() const { return bytewise_; }
+
   void NextDifference();
   void PreviousDifference();
   // The difference at the caret of the view with the keyboard (or the left one), copied across.
@@ -71,7 +77,10 @@ class TCompareWindow : public QWidget {
   void StepCompare();
   void CopyAcross(TCompareSession::TSide from);
 
+  std::shared_ptr<dhe::TKHexDocument> documentA_, documentB_;
+  std::optional<dhe::TKCompareRange> range_;
   std::unique_ptr<TCompareSession> session_;
+  QCheckBox* bytewise_ = nullptr;
   dhe::TQtControlHost* hostA_ = nullptr;
   dhe::TQtControlHost* hostB_ = nullptr;
   QLabel* summary_ = nullptr;

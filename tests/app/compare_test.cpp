@@ -2,6 +2,7 @@
 // the compare finds the differences, F7 to the first inserted byte, F8 to copy a difference across
 // and one undo to bring it back, typing on one side, and closing the compare with both files open.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
@@ -77,6 +78,17 @@ TEST_F(CompareTest, TwoOpenFilesSideBySideThroughTheKeys) {
   Settle(*window);
   EXPECT_EQ(Summary(*window), "3 differences: 1 inserted, 1 deleted, 1 replaced; 18 bytes");
   EXPECT_NE(TabText(0).find('*'), std::string::npos);
+
+  // Byte by byte, everything after the inserted bytes differs; and back.
+  QTest::mouseClick(window->BytewiseBox(), Qt::LeftButton, {}, QPoint(5, window->BytewiseBox()->height() / 2));
+  Settle(*window);
+  ASSERT_TRUE(window->BytewiseBox()->isChecked());
+  const dhe::TKDiffRun last = window->Session().Runs().Last();
+  EXPECT_EQ(last.EndB(), std::int64_t(b.size())) << "byte by byte, B's extra bytes at the end differ";
+  EXPECT_EQ(window->Session().Runs().At(0).OffsetA, 0) << "byte by byte, the typed byte shifts all of A";
+  window->SetBytewise(false);
+  Settle(*window);
+  EXPECT_EQ(Summary(*window), "3 differences: 1 inserted, 1 deleted, 1 replaced; 18 bytes");
 
   // Closing the compare leaves both files open, as they are.
   window->close();
