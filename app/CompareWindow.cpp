@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/DocumentView.h"
+#include "app/core/findall.h"
 #include "platform/qt/qtcontrolhost.h"
 
 namespace app {
@@ -46,6 +47,10 @@ TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions optio
   summary_->setObjectName(QStringLiteral("CompareSummary"));
   summary_->setAccessibleName(QStringLiteral("Differences"));
   bar->addWidget(summary_, 1);
+  position_ = new QLabel(this);
+  position_->setObjectName(QStringLiteral("ComparePosition"));
+  position_->setAccessibleName(QStringLiteral("Current difference"));
+  bar->addWidget(position_);
   const auto button = [this, bar](const QString& caption, const char* key, void (TCompareWindow::*slot)()) {
     auto* b = new QPushButton(caption, this);
     b->setToolTip(caption + QStringLiteral(" (") + QString::fromLatin1(key) + QStringLiteral(")"));
@@ -159,7 +164,9 @@ void TCompareWindow::SetBytewise(bool bytewise) {
 }
 
 void TCompareWindow::StepCompare() {
+  const std::size_t before = session_->Runs().Count();
   if (!session_->Step(kStepBytes)) stepper_->stop();
+  if (session_->Runs().Count() < before) position_->clear();  // compared again: the numbers moved
   summary_->setText(QString::fromStdString(session_->Summary()));
 }
 
@@ -177,6 +184,10 @@ void TCompareWindow::Follow(TSide leader) {
 
 void TCompareWindow::ShowDifference(std::size_t i) {
   const dhe::TKDiffRun r = session_->Runs().At(i);
+  position_->setText(QStringLiteral("Difference %1 of %2%3")
+                         .arg(QString::fromStdString(GroupThousands(std::int64_t(i) + 1)),
+                              QString::fromStdString(GroupThousands(std::int64_t(session_->Runs().Count()))),
+                              session_->Done() ? QString() : QStringLiteral(" so far")));
   following_ = true;
   for (TSide side : {TSide::A, TSide::B}) {
     TKHexEditor& view = View(side);
@@ -226,6 +237,7 @@ void TCompareWindow::CopyAcross(TSide from) {
   const auto i = session_->Next(side, at - 1);
   // A read-only side takes no copy, as its views take no typing.
   if (!i || View(from == TSide::A ? TSide::B : TSide::A).ReadOnly() || !session_->CopyAcross(*i, from)) return;
+  position_->clear();
   if (OnEdited) OnEdited(session_->Document(from == TSide::A ? TSide::B : TSide::A));
   if (!stepper_->isActive()) stepper_->start();
 }

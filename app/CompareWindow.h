@@ -46,6 +46,8 @@ class TCompareWindow : public QWidget {
   TKHexEditor& View(TCompareSession::TSide side) const;
   dhe::TQtControlHost* Host(TCompareSession::TSide side) const { return side == TCompareSession::TSide::A ? hostA_ : hostB_; }
   QLabel* Summary() const { return summary_; }
+  // "Difference 3 of 12" once F7 or Shift+F7 went to one, until the differences change.
+  QLabel* Position() const { return position_; }
   bool Involves(const dhe::TKHexDocument& document) const;
   // The views of the document follow its tab's read-only state.
   void SetReadOnly(const dhe::TKHexDocument& document, bool readOnly);
@@ -84,6 +86,7 @@ class TCompareWindow : public QWidget {
   dhe::TQtControlHost* hostA_ = nullptr;
   dhe::TQtControlHost* hostB_ = nullptr;
   QLabel* summary_ = nullptr;
+  QLabel* position_ = nullptr;
   QTimer* stepper_ = nullptr;
   bool following_ = false;
 };

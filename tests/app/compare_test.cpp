@@ -58,6 +58,12 @@ TEST_F(CompareTest, TwoOpenFilesSideBySideThroughTheKeys) {
   EXPECT_EQ(window->View(TSide::B).SelStart().Index, 0x100);
   EXPECT_EQ(window->View(TSide::B).SelEnd().Index, 0x110);
   EXPECT_EQ(window->View(TSide::A).SelStart().Index, 0x100);
+  EXPECT_EQ(window->Position()->text().toStdString(), "Difference 1 of 2");
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F7);
+  EXPECT_EQ(window->Position()->text().toStdString(), "Difference 2 of 2");
+  EXPECT_EQ(window->View(TSide::A).SelStart().Index, 0x300);
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F7, Qt::ShiftModifier);
+  EXPECT_EQ(window->Position()->text().toStdString(), "Difference 1 of 2");
 
   // F8 copies it to the right: B loses the inserted bytes; one undo there brings them back.
   QTest::keyClick(window->Host(TSide::A), Qt::Key_F8);
