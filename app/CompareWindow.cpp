@@ -127,9 +127,9 @@ dhe::TQtControlHost* TCompareWindow::AddSide(const TSideOf& side, const std::fun
   host->setAccessibleName(QStringLiteral("Hex view of ") + NameOf(side.FileName) + QStringLiteral(", compared"));
   const TSide which = hostA_ ? TSide::B : TSide::A;
   editor.OnScroll = [this, which](dhe::TKCustomHexEditor&) { Follow(which); };
-  editor.OnChange = [this](dhe::TKCustomHexEditor& sender) {
+  // Every view follows every change of its document, whoever made it: the compare goes on.
+  editor.OnChange = [this](dhe::TKCustomHexEditor&) {
     if (!stepper_->isActive()) stepper_->start();
-    if (OnEdited) OnEdited(static_cast<TKHexEditor&>(sender).Document());
   };
   return host;
 }
@@ -238,8 +238,6 @@ void TCompareWindow::CopyAcross(TSide from) {
   // A read-only side takes no copy, as its views take no typing.
   if (!i || View(from == TSide::A ? TSide::B : TSide::A).ReadOnly() || !session_->CopyAcross(*i, from)) return;
   position_->clear();
-  if (OnEdited) OnEdited(session_->Document(from == TSide::A ? TSide::B : TSide::A));
-  if (!stepper_->isActive()) stepper_->start();
 }
 
 void TCompareWindow::CopyToRight() { CopyAcross(TSide::A); }

@@ -63,9 +63,6 @@ class TCompareWindow : public QWidget {
   void CopyToRight();
   void CopyToLeft();
 
-  // A side's bytes changed through one of these views: the window's tabs show it.
-  std::function<void(const dhe::TKHexDocument&)> OnEdited;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -63,10 +63,8 @@ void TForm1::ToolsCompareClick() {
   delete compare_;
   compare_ = new TCompareWindow(SideOf(*a), SideOf(*b), {}, range,
                                 [this](TKHexEditor& view) { tools_->ApplyViewPreferences(view); }, this);
-  // Edits through the compare's views show in the tabs' stars, as edits through theirs do.
-  compare_->OnEdited = [this](const dhe::TKHexDocument& document) {
-    if (const TDocumentTab* tab = tabs_->DocumentOf(document)) updates_.Changed(wcBytes, tab->Views.front());
-  };
+  // Edits through the compare's views reach the tabs' own views as every change of their
+  // documents does, and the stars follow.
   compare_->show();
   compare_->activateWindow();
   compare_->Host(TCompareSession::TSide::A)->setFocus(Qt::OtherFocusReason);

@@ -232,36 +232,35 @@ void Check(bool ok, const char* what) {
 
 // ---- The pairs ----
 
-void Edited_subject(benchmark::State& state) {
+// Times a program's runs, each checked to have answered as it must.
+template <class Run, class Answered>
+void TimeRuns(benchmark::State& state, Run run, Answered answered, const char* otherwise) {
   for (auto _ : state) {
-    const Ran ran = Diff(kA, kB);
-    Check(ran.Exit == 1 && ran.Output == Expected(), "the runs of the edited pair are not the edits made");
+    const Ran ran = run();
+    Check(answered(ran), otherwise);
     state.SetIterationTime(ran.Seconds);
   }
+}
+
+bool Same(const Ran& ran) { return ran.Exit == 0; }
+
+void Edited_subject(benchmark::State& state) {
+  TimeRuns(
+      state, [] { return Diff(kA, kB); }, [](const Ran& r) { return r.Exit == 1 && r.Output == Expected(); },
+      "the runs of the edited pair are not the edits made");
 }
 
 void Edited_baseline(benchmark::State& state) {
-  for (auto _ : state) {
-    const Ran ran = Cmp(kA, kACopy);
-    Check(ran.Exit == 0, "cmp found the copy different");
-    state.SetIterationTime(ran.Seconds);
-  }
+  TimeRuns(state, [] { return Cmp(kA, kACopy); }, Same, "cmp found the copy different");
 }
 
 void Unrelated_subject(benchmark::State& state) {
-  for (auto _ : state) {
-    const Ran ran = Diff(kR1, kR2);
-    Check(ran.Exit == 1, "the unrelated pair compared equal");
-    state.SetIterationTime(ran.Seconds);
-  }
+  TimeRuns(
+      state, [] { return Diff(kR1, kR2); }, [](const Ran& r) { return r.Exit == 1; }, "the unrelated pair compared equal");
 }
 
 void Unrelated_baseline(benchmark::State& state) {
-  for (auto _ : state) {
-    const Ran ran = Cmp(kR1, kR1Copy);
-    Check(ran.Exit == 0, "cmp found the copy different");
-    state.SetIterationTime(ran.Seconds);
-  }
+  TimeRuns(state, [] { return Cmp(kR1, kR1Copy); }, Same, "cmp found the copy different");
 }
 
 // Memory as bytes reported as nanoseconds (see ratio_main.h).

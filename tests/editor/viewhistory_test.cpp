@@ -29,6 +29,16 @@ void Select(TKCustomHexEditor& e, TKHexEditorSelection start, TKHexEditorSelecti
 
 void Type(TKCustomHexEditor& e, std::int32_t value) { ASSERT_TRUE(e.ExecuteCommand(ecInsertChar, &value)); }
 
+// Two views of one document of 16 bytes, typing in the text column, each keystroke a step of undo.
+void ShareSixteenBytes(TestEditor& a, TestEditor& b) {
+  Fill(a, Sequence(16));
+  b.SetDocument(a.SharedDocument());
+  for (TestEditor* v : {&a, &b}) {
+    v->SetOptions(v->Options() & ~EditOptionBit(eoGroupUndo));
+    v->SetEditArea(eaText);
+  }
+}
+
 // Each command is one step of undo: undo comes back to the selection from before it, redo to the
 // one the view had when it undid it (the one the command left, when undone at once), caret digit
 // and edit area included.
@@ -190,12 +200,7 @@ TEST(ViewHistory, CaretRecordsAloneLeaveTheDataUnmodifiedButUndoable) {
 // nothing of puts its caret where the bytes changed.
 TEST(ViewHistory, EachViewComesBackToItsOwnSelection) {
   TestEditor a, b;
-  Fill(a, Sequence(16));
-  b.SetDocument(a.SharedDocument());
-  for (TestEditor* v : {&a, &b}) {
-    v->SetOptions(v->Options() & ~EditOptionBit(eoGroupUndo));
-    v->SetEditArea(eaText);
-  }
+  ShareSixteenBytes(a, b);
   Select(a, Sel(2), Sel(2));
   Select(b, Sel(10), Sel(12));
   Type(a, 'x');
@@ -244,12 +249,7 @@ TEST(ViewHistory, EachViewComesBackToItsOwnSelection) {
 // taken for the new record.
 TEST(ViewHistory, ANewChangeInAnotherViewTakesThePlaceOfRedo) {
   TestEditor a, b;
-  Fill(a, Sequence(16));
-  b.SetDocument(a.SharedDocument());
-  for (TestEditor* v : {&a, &b}) {
-    v->SetOptions(v->Options() & ~EditOptionBit(eoGroupUndo));
-    v->SetEditArea(eaText);
-  }
+  ShareSixteenBytes(a, b);
   Select(a, Sel(0), Sel(0));
   Type(a, 'a');
   Type(a, 'b');

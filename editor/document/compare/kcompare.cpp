@@ -169,14 +169,19 @@ void TKCompare::FinishTails() {
   done_ = true;
 }
 
-void TKCompare::StepBytewise(std::int64_t& budget) {
+bool TKCompare::PassEqual(std::int64_t& budget) {
   TKSpanReader A(tableA_), B(tableB_);
   const std::int64_t most = std::min({kScanPiece, range_.ToA - a_, range_.ToB - b_});
   const std::int64_t same = EqualRun(A, a_, B, b_, most);
   a_ += same;
   b_ += same;
   budget -= 2 * same;
-  if (same == most) return;
+  return same < most;
+}
+
+void TKCompare::StepBytewise(std::int64_t& budget) {
+  if (!PassEqual(budget)) return;
+  TKSpanReader A(tableA_), B(tableB_);
   const std::int64_t unlike = UnequalRun(A, a_, B, b_, std::min(range_.ToA - a_, range_.ToB - b_));
   runs_.Add(a_, unlike, b_, unlike);
   a_ += unlike;
@@ -185,13 +190,7 @@ void TKCompare::StepBytewise(std::int64_t& budget) {
 }
 
 void TKCompare::StepAligned(std::int64_t& budget) {
-  TKSpanReader A(tableA_), B(tableB_);
-  const std::int64_t most = std::min({kScanPiece, range_.ToA - a_, range_.ToB - b_});
-  const std::int64_t same = EqualRun(A, a_, B, b_, most);
-  a_ += same;
-  b_ += same;
-  budget -= 2 * same;
-  if (same < most) Resynchronise(budget);
+  if (PassEqual(budget)) Resynchronise(budget);
 }
 
 void TKCompare::Resynchronise(std::int64_t& budget) {
@@ -254,7 +253,7 @@ std::optional<std::uint8_t> TKCompare::MarkerHere() const {
   return ChooseMarker(sampleA, sampleB);
 }
 
-bool TKCompare::TryAnchors(std::int64_t& budget) {
+void TKCompare::TryAnchors(std::int64_t& budget) {
   TKSpanReader readerA(tableA_), readerB(tableB_);
   const std::optional<std::uint8_t> marker = MarkerHere();
   TKAnchorScanner scanA(readerA, a_, marker), scanB(readerB, b_, marker);
@@ -298,30 +297,30 @@ bool TKCompare::TryAnchors(std::int64_t& budget) {
         const std::int64_t toA = a_ + (shift >= 0 ? i : i - shift), toB = b_ + (shift >= 0 ? i + shift : i);
         if (toA <= first.A && toB <= first.B && InStepAt(toA, toB)) {
           AddGap(toA, toB);
-          return true;
+          return;
         }
       }
       // Otherwise equal bytes reach back from the anchor, at most to where the difference began.
       const std::int64_t back = EqualRunBackward(tableA_, first.A, tableB_, first.B,
                                                  std::min(first.A - a_, first.B - b_));
       AddGap(first.A - back, first.B - back);
-      return true;
+      return;
     }
     // A run of one value has no anchors the content could tell apart: where one starts at the
     // difference, the other side's run of that value is where the two fall in step again.
-    if (w == kFirstWindow && TryRuns()) return true;
+    if (w == kFirstWindow && TryRuns()) return;
     // Both sides ended, or one ended with no anchor: there is nothing more to match.
     if ((endA == range_.ToA && endB == range_.ToB) || (endA == range_.ToA && scanA.Seen() == 0) ||
         (endB == range_.ToB && scanB.Seen() == 0)) {
-      if (TryRuns()) return true;
+      if (TryRuns()) return;
       AddGap(range_.ToA, range_.ToB);
-      return false;
+      return;
     }
     if (w >= kLargestWindow) {
       // Nothing in common this far: one gap to the windows' ends, and the scan goes on there.
-      if (TryRuns()) return true;
+      if (TryRuns()) return;
       AddGap(endA, endB);
-      return false;
+      return;
     }
   }
 }

@@ -61,12 +61,14 @@ class TKCompare {
 
  private:
   // Steps of the work.
+  // Passes over equal bytes in step (a piece at most); true when it stopped at a difference.
+  bool PassEqual(std::int64_t& budget);
   void StepBytewise(std::int64_t& budget);
   void StepAligned(std::int64_t& budget);
   // At a difference at a_, b_: finds where both sides agree again and adds the runs up to there.
   void Resynchronise(std::int64_t& budget);
   bool TrySmallShifts();
-  bool TryAnchors(std::int64_t& budget);
+  void TryAnchors(std::int64_t& budget);
   // A marker byte for anchors from the bytes after the difference on both sides.
   std::optional<std::uint8_t> MarkerHere() const;
   // Runs of one value: the first of at least kShortestRun bytes of value on a side in [from, to],

@@ -55,7 +55,13 @@ std::int64_t CommonSuffix(const std::uint8_t* aEnd, const std::uint8_t* bEnd, st
   return i;
 }
 
-std::int64_t EqualRun(TKSpanReader& A, std::int64_t a, TKSpanReader& B, std::int64_t b, std::int64_t max) {
+namespace {
+
+// Walks both sides' spans in step from a and b: count(pa, pb, n) says how many of the n bytes
+// belong to the run; the run ends inside the first span pair it does not take whole.
+template <class Count>
+std::int64_t RunOfPairs(TKSpanReader& A, std::int64_t a, TKSpanReader& B, std::int64_t b, std::int64_t max,
+                        Count count) {
   max = std::min({max, A.Size() - a, B.Size() - b});
   std::int64_t done = 0;
   while (done < max) {
@@ -63,11 +69,17 @@ std::int64_t EqualRun(TKSpanReader& A, std::int64_t a, TKSpanReader& B, std::int
     const std::uint8_t* pa = A.At(a + done, availA);
     const std::uint8_t* pb = B.At(b + done, availB);
     const std::int64_t n = std::min({availA, availB, max - done});
-    const std::int64_t same = CommonPrefix(pa, pb, n);
-    done += same;
-    if (same < n) break;
+    const std::int64_t taken = count(pa, pb, n);
+    done += taken;
+    if (taken < n) break;
   }
   return done;
+}
+
+}  // namespace
+
+std::int64_t EqualRun(TKSpanReader& A, std::int64_t a, TKSpanReader& B, std::int64_t b, std::int64_t max) {
+  return RunOfPairs(A, a, B, b, max, CommonPrefix);
 }
 
 std::int64_t EqualRunBackward(const TKPieceTable& A, std::int64_t a, const TKPieceTable& B, std::int64_t b,
@@ -89,19 +101,11 @@ std::int64_t EqualRunBackward(const TKPieceTable& A, std::int64_t a, const TKPie
 }
 
 std::int64_t UnequalRun(TKSpanReader& A, std::int64_t a, TKSpanReader& B, std::int64_t b, std::int64_t max) {
-  max = std::min({max, A.Size() - a, B.Size() - b});
-  std::int64_t done = 0;
-  while (done < max) {
-    std::int64_t availA = 0, availB = 0;
-    const std::uint8_t* pa = A.At(a + done, availA);
-    const std::uint8_t* pb = B.At(b + done, availB);
-    const std::int64_t n = std::min({availA, availB, max - done});
+  return RunOfPairs(A, a, B, b, max, [](const std::uint8_t* pa, const std::uint8_t* pb, std::int64_t n) {
     std::int64_t i = 0;
     while (i < n && pa[i] != pb[i]) ++i;
-    done += i;
-    if (i < n) break;
-  }
-  return done;
+    return i;
+  });
 }
 
 }  // namespace dhe
