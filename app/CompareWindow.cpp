@@ -1,5 +1,7 @@
 #include "app/CompareWindow.h"
 
+#include <limits>
+
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/DocumentView.h"
+#include "app/core/comparerows.h"
 #include "app/core/findall.h"
 #include "platform/qt/qtcontrolhost.h"
 
@@ -97,10 +100,11 @@ TCompareWindow::TCompareWindow(TSideOf a, TSideOf b, dhe::TKCompareOptions optio
   const QRect room = (parent ? parent->screen() : screen())->availableGeometry();
   resize(room.width() * 9 / 10, room.height() * 8 / 10);
   move(room.center() - rect().center());
+  LineUpRows();
   if (range) {
-    // Both views start at the parts compared.
-    View(TSide::A).SetTopLine(range->FromA / std::max(1, View(TSide::A).LineSize()));
-    View(TSide::B).SetTopLine(range->FromB / std::max(1, View(TSide::B).LineSize()));
+    // Both views start at the parts compared, which the rows line up.
+    TKHexEditor& a = View(TSide::A);
+    a.SetTopLine(a.Layout().RowOf(range->FromA / std::max(1, a.LineSize())));
   }
 }
 
@@ -159,6 +163,7 @@ void TCompareWindow::SetBytewise(bool bytewise) {
   // The old compare's tints go with it; the new one's come as it finds them.
   session_.reset();
   session_ = std::make_unique<TCompareSession>(documentA_, documentB_, options, range_);
+  rowsFor_.reset();
   summary_->setText(QString::fromStdString(session_->Summary()));
   stepper_->start();
 }
@@ -168,6 +173,29 @@ void TCompareWindow::StepCompare() {
   if (!session_->Step(kStepBytes)) stepper_->stop();
   if (session_->Runs().Count() < before) position_->clear();  // compared again: the numbers moved
   summary_->setText(QString::fromStdString(session_->Summary()));
+  LineUpRows();
+}
+
+void TCompareWindow::LineUpRows() {
+  TKHexEditor& a = View(TSide::A);
+  TKHexEditor& b = View(TSide::B);
+  const TRowsFor wanted{session_->Revision(), a.LineSize(), b.LineSize()};
+  if (rowsFor_ && *rowsFor_ == wanted) return;
+  rowsFor_ = wanted;
+  const dhe::TKCompareRange& range = session_->Range();
+  const TCompareRows rows = AlignRows(session_->Runs(), a.LineSize(), b.LineSize(), range.FromA, range.FromB);
+  const auto gapsOf = [](const std::vector<TCompareRowGap>& gaps) {
+    std::vector<dhe::TKRowGap> out;
+    out.reserve(gaps.size());
+    for (const TCompareRowGap& g : gaps) out.push_back({g.Line, g.Rows});
+    return std::make_shared<const dhe::TKRowGaps>(std::move(out), kGapTint);
+  };
+  // Each view keeps its first line; then the other takes the row of the view with the keyboard.
+  following_ = true;
+  a.SetRowGaps(gapsOf(rows.A));
+  b.SetRowGaps(gapsOf(rows.B));
+  following_ = false;
+  Follow(ActiveSide());
 }
 
 void TCompareWindow::Follow(TSide leader) {
@@ -176,9 +204,8 @@ void TCompareWindow::Follow(TSide leader) {
   const TSide other = leader == TSide::A ? TSide::B : TSide::A;
   TKHexEditor& from = View(leader);
   TKHexEditor& to = View(other);
-  const std::int64_t first = from.TopLine() * from.LineSize();
-  const std::int64_t there = session_->Counterpart(leader, first);
-  to.SetTopLine(there / std::max(1, to.LineSize()));
+  // The rows are lined up: the same row shows what stands for the same bytes.
+  to.SetTopLine(from.TopLine());
   following_ = false;
 }
 
@@ -189,14 +216,17 @@ void TCompareWindow::ShowDifference(std::size_t i) {
                               QString::fromStdString(GroupThousands(std::int64_t(session_->Runs().Count()))),
                               session_->Done() ? QString() : QStringLiteral(" so far")));
   following_ = true;
+  // The side whose part starts on the higher row shows it from there, the other its gap.
+  std::int64_t top = std::numeric_limits<std::int64_t>::max();
   for (TSide side : {TSide::A, TSide::B}) {
     TKHexEditor& view = View(side);
     const std::int64_t start = side == TSide::A ? r.OffsetA : r.OffsetB;
     const std::int64_t end = side == TSide::A ? r.EndA() : r.EndB();
     view.SetSelStart({start, 0});
     view.SetSelEnd({end, 0});
-    view.SetTopLine(std::max<std::int64_t>(0, start / std::max(1, view.LineSize()) - 2));
+    top = std::min(top, view.Layout().RowOf(start / std::max(1, view.LineSize())) - 2);
   }
+  for (TSide side : {TSide::A, TSide::B}) View(side).SetTopLine(std::max<std::int64_t>(0, top));
   following_ = false;
 }
 

@@ -74,7 +74,16 @@ class TCompareWindow : public QWidget {
   // The other view's first line follows this one's by the alignment.
   void Follow(TCompareSession::TSide leader);
   void StepCompare();
+  // Blank rows in each view where the other has bytes it has not, once the runs or line sizes changed.
+  void LineUpRows();
   void CopyAcross(TCompareSession::TSide from);
+
+  // What the rows were last lined up for.
+  struct TRowsFor {
+    std::uint64_t Revision;
+    std::int32_t LineSizeA, LineSizeB;
+    friend bool operator==(const TRowsFor&, const TRowsFor&) = default;
+  };
 
   std::shared_ptr<dhe::TKHexDocument> documentA_, documentB_;
   std::optional<dhe::TKCompareRange> range_;
@@ -86,6 +95,7 @@ class TCompareWindow : public QWidget {
   QLabel* position_ = nullptr;
   QTimer* stepper_ = nullptr;
   bool following_ = false;
+  std::optional<TRowsFor> rowsFor_;
 };
 
 }  // namespace app

@@ -78,9 +78,13 @@ TCompareSession::TCompareSession(std::shared_ptr<dhe::TKHexDocument> a, std::sha
 TCompareSession::~TCompareSession() = default;
 
 bool TCompareSession::Step(std::int64_t budget) {
-  const std::size_t before = compare_.Runs().Count();
+  const dhe::TKDiffRunList& runs = compare_.Runs();
+  const std::size_t before = runs.Count();
+  const std::optional<dhe::TKDiffRun> last = runs.Empty() ? std::nullopt : std::optional(runs.Last());
   const bool more = compare_.Step(budget);
-  if (compare_.Runs().Count() != before) {
+  // A new run, or the last one grown by the next that touched it.
+  if (runs.Count() != before || (last && runs.Last() != *last)) {
+    ++revision_;
     watchA_->Repaint();
     watchB_->Repaint();
   }
@@ -174,6 +178,7 @@ void TCompareSession::Changed(TSide side, const dhe::TKByteChange& change, bool 
   } else {
     compare_.FollowChange(side, change);
   }
+  ++revision_;
   watchA_->Repaint();
   watchB_->Repaint();
 }

@@ -19,6 +19,8 @@ namespace app {
 // The backgrounds of differences: bytes only one side has, and bytes that stand for others.
 inline constexpr std::uint32_t kOnlyHereTint = 0x81C784;
 inline constexpr std::uint32_t kReplacedTint = 0xFFB74D;
+// The blank rows across from bytes the other side has alone.
+inline constexpr std::uint32_t kGapTint = 0xD0D0D0;
 
 class TCompareSession {
  public:
@@ -34,6 +36,9 @@ class TCompareSession {
   bool Step(std::int64_t budget);
   bool Done() const { return compare_.Done(); }
   const dhe::TKDiffRunList& Runs() const { return compare_.Runs(); }
+  // Goes up whenever the runs change: found, joined or dropped for an edit.
+  std::uint64_t Revision() const { return revision_; }
+  const dhe::TKCompareRange& Range() const { return compare_.Range(); }
   const dhe::TKHexDocument& Document(TSide side) const { return *(side == TSide::A ? a_ : b_); }
   const std::shared_ptr<dhe::TKHexDocument>& SharedDocument(TSide side) const { return side == TSide::A ? a_ : b_; }
 
@@ -60,6 +65,7 @@ class TCompareSession {
   std::shared_ptr<dhe::TKHexDocument> a_, b_;
   dhe::TKCompare compare_;
   std::unique_ptr<TSideWatch> watchA_, watchB_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace app

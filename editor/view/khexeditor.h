@@ -199,8 +199,13 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener 
   std::int32_t CharWidth() const { return charWidth_; }
   std::int32_t LineHeight() const { return lineHeight_; }
   std::int32_t CharExtra() const { return charExtra_; }
+  // The top row: a line of data, or a blank row where the view shows gaps.
   std::int64_t TopLine() const { return topLine_; }
   void SetTopLine(std::int64_t value);
+  // Blank rows shown between the lines of data, or none (each line its own row). The line at the
+  // top stays at the top.
+  const std::shared_ptr<const TKRowGaps>& RowGaps() const { return rowGaps_; }
+  void SetRowGaps(std::shared_ptr<const TKRowGaps> gaps);
   std::int32_t LeftChar() const { return leftChar_; }
 
   virtual void MeasureFont();
@@ -415,6 +420,7 @@ class TKCustomHexEditor : public TKCustomControl, private TKHexDocumentListener 
   std::int32_t charExtra_ = 0;
   std::int32_t fontEmHeight_ = 0;
   std::int64_t topLine_ = 0;
+  std::shared_ptr<const TKRowGaps> rowGaps_;
   std::int32_t leftChar_ = 0;
   std::int32_t wheelAccumulator_ = 0;
   std::int64_t scrollDeltaX_ = 0;

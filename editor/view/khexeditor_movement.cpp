@@ -58,8 +58,8 @@ bool TKCustomHexEditor::ExecuteMovement(TKEditCommand command, void* argument) {
       break;
     case ecPageLeft: selEnd_.Index = index - std::min<std::int64_t>(HorzPageBytes(), column); break;
     case ecPageRight: selEnd_.Index = index + std::min<std::int64_t>(HorzPageBytes(), ls - 1 - column); break;
-    case ecPageTop: selEnd_.Index = index - (CellOf({index, 0}).Line - topLine_) * ls; break;
-    case ecPageBottom: selEnd_.Index = index + Layout().LinesBelow(CellOf({index, 0}).Line) * ls; break;
+    case ecPageTop: selEnd_.Index = index + (Layout().FirstLineShown() - line) * ls; break;
+    case ecPageBottom: selEnd_.Index = index + (Layout().LastLineShown() - line) * ls; break;
     case ecEditorTop: selEnd_ = {0, 0}; break;
     case ecEditorBottom: selEnd_ = {Bytes().Size(), 0}; break;
     case ecGotoXY: {

@@ -123,10 +123,14 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   colors.SetContrastDemanded(contrast);
   // Only the bytes of the painted lines are read, and in UTF-8 the three each side of them that
   // a character crossing the first or last line's edge may take.
+  // The rows are lines of data unless the view shows gaps between them.
+  const TKHexEditorLayout& layout = Layout();
   const std::int64_t ls = std::max(settings_.LineSize, 1);
   const std::int64_t reach = settings_.Charset == tcUtf8 ? 3 : 0;
-  const std::int64_t shownFrom = std::max<std::int64_t>(std::max<std::int64_t>(p.FirstLine, 0) * ls - reach, 0);
-  const std::int64_t shownLast = std::max(p.FirstLine, std::min(p.LastLine, Bytes().Size() / ls + 1));
+  const std::int64_t firstLine = layout.RowAt(std::max<std::int64_t>(p.FirstLine, 0)).Line;
+  const std::int64_t lastLine = layout.RowAt(std::max(p.LastLine, p.FirstLine)).Line;
+  const std::int64_t shownFrom = std::max<std::int64_t>(firstLine * ls - reach, 0);
+  const std::int64_t shownLast = std::max(firstLine, std::min(lastLine, Bytes().Size() / ls + 1));
   const std::string shown = Bytes().ReadString(shownFrom, (shownLast + 1) * ls + reach);
   const std::vector<TKColor> tints = p.Printing ? std::vector<TKColor>() : TintsOf(shownFrom, shown.size());
   const TKHexEditorPaintContext c = MakePaintContext(*this, p, shown, shownFrom, tints, contrast);
@@ -136,8 +140,13 @@ void TKCustomHexEditor::DrawLines(const TKHexEditorPaintParams& p) {
   std::int32_t y = p.PaintRect.Top;
   const std::int64_t last = std::min(c.layout.LineCount() - 1, p.LastLine);
   for (std::int64_t k = p.FirstLine; k <= last; ++k, y += p.LineHeight) {
-    const TKPaintedLine line{k * c.LineSize(), y, y + p.LineHeight - c.hLine};
+    const TKRowContent row = layout.RowAt(k);
+    const TKPaintedLine line{row.Line * c.LineSize(), y, y + p.LineHeight - c.hLine};
     if (line.Top > clip.Bottom || line.Bottom < clip.Top) continue;  // wholly outside the clip box
+    if (row.Blank) {
+      PaintBlankRow(c, line, x0, layout.Grid().Gaps->Rgb());
+      continue;
+    }
     std::int32_t x = x0;
     if (HasDrawStyle(edAddress)) x = PaintAddressArea(c, line, x);
     if (HasDrawStyle(edDigits)) x = PaintDigitsArea(c, line, x);

@@ -72,6 +72,8 @@ struct TKHexEditorPaintContext {
   mutable TKReadablePairs readable{};
   // The background of the byte at idx: the area's own, or blended with the byte's tint.
   TKColor BackgroundOf(std::int64_t idx, TKColor plain) const;
+  // A background blended with a tint (as ColorToRGB gives it).
+  static TKColor Tinted(TKColor plain, TKColor tint);
 
   std::int32_t LineSize() const { return layout.Grid().LineSize; }
   bool FocusedIn(TKHexEditorArea area) const { return selFocused && editArea == area; }
@@ -100,6 +102,10 @@ struct TKHexEditorPaintContext {
 std::int32_t PaintAddressArea(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x);
 std::int32_t PaintDigitsArea(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x);
 std::int32_t PaintTextArea(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x);
+
+// A blank row of a gap: the areas' backgrounds, those of the bytes' areas mixed with the gap's
+// tint (0xRRGGBB), and no glyphs or lines.
+void PaintBlankRow(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x, std::uint32_t rgb);
 
 // The area backgrounds from y down to bottom, the separators over the whole height from top,
 // and on screen the client area right of the areas.

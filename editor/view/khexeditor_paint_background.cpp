@@ -34,4 +34,29 @@ void PaintBackgrounds(const TKHexEditorPaintContext& c, std::int32_t x, std::int
   if (!c.printing && client.Right > x) c.Fill(c.colors.Color(ciBkGnd), x, 0, client.Right, client.Bottom);
 }
 
+void PaintBlankRow(const TKHexEditorPaintContext& c, const TKPaintedLine& line, std::int32_t x, std::uint32_t rgb) {
+  const TKHexEditorLayout& l = c.layout;
+  const bool address = l.Draws(edAddress), digits = l.Draws(edDigits), text = l.Draws(edText);
+  const std::int32_t cw = c.charWidth, sep = l.Draws(edSeparators) ? c.sepLine : 0;
+  const std::int32_t bottom = line.Bottom + c.hLine;
+  const TKColor tint = ColorToRGB(RGBColor(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb))) & 0xFFFFFF;
+  // The separators are drawn over the whole height afterwards: the backgrounds leave them room.
+  if (address) {
+    const std::int32_t width = l.AreaChars(eaAddress) * cw;
+    c.Fill(c.colors.Color(ciAddressBkGnd), x, line.Top, x + width - (digits || text ? sep : 0), bottom);
+    x += width;
+  }
+  if (digits) {
+    const std::int32_t width = l.AreaChars(eaDigits) * cw;
+    c.Fill(TKHexEditorPaintContext::Tinted(c.colors.Color(ciDigitBkGnd), tint), x + (address ? sep : 0), line.Top,
+           x + width - (text ? sep : 0), bottom);
+    x += width;
+  }
+  if (text) {
+    const std::int32_t width = l.AreaChars(eaText) * cw;
+    c.Fill(TKHexEditorPaintContext::Tinted(c.colors.Color(ciTextBkgnd), tint), x + (address || digits ? sep : 0),
+           line.Top, x + width, bottom);
+  }
+}
+
 }  // namespace dhe

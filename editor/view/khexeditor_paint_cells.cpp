@@ -53,6 +53,10 @@ TKColor TKHexEditorPaintContext::BackgroundOf(std::int64_t idx, TKColor plain) c
   if (tints.empty() || idx < dataBase || idx >= dataBase + std::int64_t(tints.size())) return plain;
   const TKColor tint = tints[std::size_t(idx - dataBase)];
   if (tint == kNoTint) return plain;
+  return Tinted(plain, tint);
+}
+
+TKColor TKHexEditorPaintContext::Tinted(TKColor plain, TKColor tint) {
   // Two parts of the tint to three of the background keep the glyphs as readable as on it.
   const TKColor under = ColorToRGB(plain);
   const auto mix = [&](int shift) {

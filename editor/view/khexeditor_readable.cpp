@@ -85,7 +85,7 @@ TReadableLines ReadableWindow(const TKCustomHexEditor& e) {
   const std::int64_t lastLine = e.DataSize() / ls;  // the append position's line
   const std::int64_t count = std::max(1, e.VisibleLines());
   const std::int64_t caretLine = std::clamp<std::int64_t>(e.SelEnd().Index / ls, 0, lastLine);
-  std::int64_t first = std::clamp<std::int64_t>(e.TopLine(), 0, lastLine);
+  std::int64_t first = std::clamp<std::int64_t>(e.Layout().FirstLineShown(), 0, lastLine);
   if (caretLine < first) first = caretLine;
   if (caretLine >= first + count) first = caretLine - count + 1;
   return BuildLines(e, first, std::min(lastLine, first + count - 1));

@@ -39,6 +39,7 @@ const TKHexEditorLayout& TKCustomHexEditor::Layout() const {
   g.LeftChar = leftChar_;
   g.ClientWidth = ClientWidth();
   g.ClientHeight = ClientHeight();
+  g.Gaps = rowGaps_ && !rowGaps_->Empty() ? rowGaps_.get() : nullptr;
   if (!layout_ || !(layout_->Grid() == g)) layout_.emplace(g);
   return *layout_;
 }
@@ -247,6 +248,16 @@ std::int64_t TKCustomHexEditor::BarToLine(int pos) const {
 void TKCustomHexEditor::SetTopLine(std::int64_t value) {
   value = std::clamp<std::int64_t>(value, 0, MaxTopLine());
   if (value != topLine_) ScrollBy(0, value - topLine_, true);
+}
+
+void TKCustomHexEditor::SetRowGaps(std::shared_ptr<const TKRowGaps> gaps) {
+  const std::int64_t topLine = Layout().FirstLineShown();
+  rowGaps_ = std::move(gaps);
+  // A new set of gaps may sit where the last one was freed: the geometry is built again.
+  layout_.reset();
+  topLine_ = Layout().RowOf(topLine);
+  AdjustScrollBars();
+  Invalidate();
 }
 
 bool TKCustomHexEditor::CaretInView() const { return Layout().CellShown(CellOf(selEnd_)); }

@@ -106,14 +106,17 @@ TKPoint TKHexEditorLayout::ScrollStepToward(TKPoint point) const {
 TKHexEditorSelection TKHexEditorLayout::PointToSelection(TKPoint point, bool keepArea, TKHexEditorArea& area) const {
   const std::int64_t cw = grid_.CharWidth;
   const std::int64_t x = point.X + std::int64_t(grid_.LeftChar) * cw;
-  std::int64_t line = point.Y / grid_.LineHeight + grid_.TopLine;
+  std::int64_t row = point.Y / grid_.LineHeight + grid_.TopLine;
   if (keepArea)
-    line = std::clamp<std::int64_t>(line, 0, LineCount() - 1);
+    row = std::clamp<std::int64_t>(row, 0, LineCount() - 1);
   else
     area = eaNone;
   TKHexEditorSelection sel{-1, 0};
-  if (line >= LineCount()) return sel;
-  const std::int64_t lineStart = line * grid_.LineSize;
+  if (row >= LineCount()) return sel;
+  const TKRowContent shown = RowAt(row);
+  const std::int64_t lineStart = shown.Line * grid_.LineSize;
+  // A blank row holds no byte: dragging over it takes the start of the line below it.
+  if (shown.Blank) return keepArea ? TKHexEditorSelection{lineStart, 0} : sel;
   std::int64_t left = 0;
   for (const TKHexEditorArea a : {eaAddress, eaDigits, eaText}) {
     if (!Draws(a)) continue;
@@ -194,7 +197,7 @@ TKHexEditorCell TKHexEditorLayout::CellOf(TKHexEditorSelection sel, TKHexEditorA
     c = sel.Index % ls + w.DigitsLeftSpacing + w.DigitChars + w.DigitsRightSpacing + w.TextLeftSpacing;
   else if (area == eaAddress)  // the first cell right of the address area
     c = Draws(edDigits) ? w.DigitsLeftSpacing : Draws(edText) ? w.TextLeftSpacing : 0;
-  return {c + w.AddressChars + w.AddressRightSpacing, sel.Index / ls};
+  return {c + w.AddressChars + w.AddressRightSpacing, RowOf(sel.Index / ls)};
 }
 
 bool TKHexEditorLayout::CellShown(TKHexEditorCell cell) const {
@@ -208,6 +211,13 @@ TKPoint TKHexEditorLayout::StepsToShow(TKHexEditorCell cell) const {
     return v >= end ? v - end + 1 : 0;
   };
   return {steps(cell.Column - grid_.LeftChar, VisibleChars()), steps(cell.Line - grid_.TopLine, VisibleLines())};
+}
+
+std::int64_t TKHexEditorLayout::FirstLineShown() const { return RowAt(grid_.TopLine).Line; }
+
+std::int64_t TKHexEditorLayout::LastLineShown() const {
+  const TKRowContent bottom = RowAt(grid_.TopLine + VisibleLines() - 1);
+  return bottom.Blank ? bottom.Line - 1 : bottom.Line;  // a blank row: the line above its gap
 }
 
 std::int64_t TKHexEditorLayout::LinesBelow(std::int64_t line) const {

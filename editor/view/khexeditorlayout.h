@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "editor/view/khexeditorselection.h"
+#include "editor/view/krowgaps.h"
 #include "platform/window/ktypes.h"
 
 namespace dhe {
@@ -36,7 +37,7 @@ struct TKHexEditorColumnWidths {
 };
 
 // A cell of the view: a column of character cells counted from the line's first (the address),
-// and a line counted from the first of the data.
+// and a row counted from the view's first (the same as the line of data when there are no gaps).
 struct TKHexEditorCell {
   std::int64_t Column = 0;
   std::int64_t Line = 0;
@@ -53,10 +54,11 @@ struct TKHexEditorGrid {
   std::int32_t CharWidth = 1;      // pixels, 1 or more
   std::int32_t LineHeight = 1;     // pixels, 1 or more
   std::int64_t DataSize = 0;
-  std::int64_t TopLine = 0;
+  std::int64_t TopLine = 0;         // a row
   std::int32_t LeftChar = 0;
   std::int32_t ClientWidth = 0;
   std::int32_t ClientHeight = 0;
+  const TKRowGaps* Gaps = nullptr;  // blank rows between the lines, or none
   friend bool operator==(const TKHexEditorGrid&, const TKHexEditorGrid&) = default;
 };
 
@@ -72,7 +74,16 @@ class TKHexEditorLayout {
   // ---- Cells ----
   const TKHexEditorColumnWidths& Widths() const { return widths_; }
   // The append position has a cell of its own, so an empty buffer still has one line.
-  std::int64_t LineCount() const { return (grid_.DataSize + grid_.LineSize) / grid_.LineSize; }
+  std::int64_t DataLines() const { return (grid_.DataSize + grid_.LineSize) / grid_.LineSize; }
+  // The rows: the lines of data and the blank rows between them.
+  std::int64_t LineCount() const { return DataLines() + (grid_.Gaps ? grid_.Gaps->BlankRows() : 0); }
+  // The row a line of data shows on, and what a row shows.
+  std::int64_t RowOf(std::int64_t line) const { return grid_.Gaps ? grid_.Gaps->RowOf(line) : line; }
+  TKRowContent RowAt(std::int64_t row) const { return grid_.Gaps ? grid_.Gaps->At(row) : TKRowContent{row, false}; }
+  // The lines of data on the first and last rows the view shows whole; past the data they go on
+  // counting as lines would.
+  std::int64_t FirstLineShown() const;
+  std::int64_t LastLineShown() const;
   // An area's cells with the spacing that belongs to it; 0 when it is not drawn.
   std::int32_t AreaChars(TKHexEditorArea area) const;
   // Whether a group gap follows byte i of a line (never after the line's last byte).

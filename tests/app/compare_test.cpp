@@ -104,6 +104,52 @@ TEST_F(CompareTest, TwoOpenFilesSideBySideThroughTheKeys) {
   EXPECT_EQ(Bytes(Editor(1)), b);
 }
 
+TEST_F(CompareTest, AnInsertionShowsAsBlankRowsAcrossAndTheViewsScrollTogether) {
+  // B has 64 lines put in at 0x800: A shows 64 blank rows there, and both views keep row by row.
+  const std::string a = Original();
+  std::string b = a;
+  b.insert(0x800, std::string(0x400, '\x11'));
+  const std::string pathA = MakeFile("a.bin", a), pathB = MakeFile("b.bin", b);
+  StartShown({pathA, pathB});
+  Form().PC->setCurrentIndex(0);
+  modal.Choices.push_back(pathB);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
+  app::TCompareWindow* window = Form().Compare();
+  ASSERT_NE(window, nullptr);
+  Settle(*window);
+  app::TKHexEditor& left = window->View(TSide::A);
+  app::TKHexEditor& right = window->View(TSide::B);
+  EXPECT_EQ(left.LineCount(), right.LineCount());
+  EXPECT_EQ(left.Layout().RowOf(0x800 / 16), right.Layout().RowOf(0xC00 / 16)) << "the bytes after it share a row";
+
+  QTest::keyClick(window->Host(TSide::A), Qt::Key_F7);
+  EXPECT_EQ(right.SelStart().Index, 0x800);
+  EXPECT_EQ(left.TopLine(), right.TopLine());
+  const std::int64_t gapRow = right.Layout().RowOf(0x800 / 16);
+  ASSERT_GE(gapRow, left.TopLine());
+  EXPECT_TRUE(left.Layout().RowAt(gapRow).Blank);
+
+  // The blank rows are painted as one tint across the digits, with no glyph on them.
+  const QImage shot = window->Host(TSide::A)->grab().toImage();
+  const int y = int((gapRow - left.TopLine()) * left.LineHeight() + left.LineHeight() / 2);
+  const int digitsLeft = left.Layout().SelectionToPoint({0, 0}, dhe::eaDigits).X;
+  const QRgb blank = shot.pixel(digitsLeft + 2, y);
+  for (int x = digitsLeft; x < digitsLeft + 30 * left.CharWidth(); ++x) ASSERT_EQ(shot.pixel(x, y), blank) << x;
+  // The row above the gap is data: its digits show.
+  ASSERT_FALSE(left.Layout().RowAt(gapRow - 1).Blank);
+  const int dataY = y - left.LineHeight();
+  bool glyphs = false;
+  for (int x = digitsLeft; x < digitsLeft + 30 * left.CharWidth(); ++x) glyphs |= shot.pixel(x, dataY) != blank;
+  EXPECT_TRUE(glyphs);
+
+  // Paging down the right view takes the left one along, row for row.
+  QTest::keyClick(window->Host(TSide::B), Qt::Key_PageDown);
+  QTest::keyClick(window->Host(TSide::B), Qt::Key_PageDown);
+  QApplication::processEvents();
+  EXPECT_GT(right.TopLine(), 0);
+  EXPECT_EQ(left.TopLine(), right.TopLine());
+}
+
 TEST_F(CompareTest, TwoSelectionsCompareWithEachOther) {
   // B holds A's bytes 0x200..0x400 at 0x40, one of them changed; the rest of B is unlike A.
   const std::string a = Original();
