@@ -3,7 +3,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QCoreApplication>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,9 @@
 #include "app/FindAllPanel.h"
 #include "app/MarksPanel.h"
 #include "app/ModalInteraction.h"
+#include "app/StructurePanel.h"
+#include "app/core/formatcatalog.h"
+#include "app/core/formatpicks.h"
 #include "app/OpenTabs.h"
 #include "app/core/filefolder.h"
 #include "app/core/findall.h"
@@ -63,6 +68,72 @@ TListPanels::TListPanels(TPlaces places, TOpenTabs& tabs, TModalInteraction& mod
   MarksPanel->OnMarksChanged = [this] { MarksKeeper->start(); };
   // After Ctrl+B and the name, the keys go back to the bytes.
   MarksPanel->OnNamed = [this] { callbacks_.FocusActiveView(); };
+  CreateStructurePanel();
+}
+
+TListPanels::~TListPanels() = default;
+
+std::vector<std::string> TListPanels::FormatFolders() const {
+  std::vector<std::string> folders{ShippedFormatsFolder(FileNameFromQt(QCoreApplication::applicationDirPath())),
+                                   UserFormatsFolder()};
+  if (callbacks_.FormatsFolder && !callbacks_.FormatsFolder().empty()) folders.push_back(callbacks_.FormatsFolder());
+  return folders;
+}
+
+void TListPanels::CreateStructurePanel() {
+  picks_ = std::make_unique<TFormatPicks>(places_.FormatPicksFile.empty() ? TFormatPicks::DefaultFile()
+                                                                          : places_.FormatPicksFile);
+  StructurePanel = new TStructurePanel(FormatFolders(), ToolPanels);
+  ToolPanels->addTab(StructurePanel, QStringLiteral("Structure"));
+  // Chosen by its tab too: it shows the active file from then on.
+  connect(ToolPanels, &QTabWidget::currentChanged, this, [this] { FollowActive(); });
+  StructurePanel->OnPick = [this](std::int64_t offset, std::int64_t size) {
+    if (TDocumentTab* document = tabs_.DocumentOf(*StructurePanel->Document()))
+      SelectInDocument(*document, offset, offset + size);
+  };
+  StructurePanel->OnWrite = [this](std::int64_t offset, const std::string& bytes) {
+    TDocumentTab* document = tabs_.DocumentOf(*StructurePanel->Document());
+    return document && document->Views.front()->OverwriteAt(offset, bytes);
+  };
+  StructurePanel->OnAskDefinition = [this] {
+    return modal_.DefinitionFileName(places_.Window, UserFormatsFolder()).value_or(std::string());
+  };
+  StructurePanel->OnAskFolder = [this] {
+    const std::string now = callbacks_.FormatsFolder ? callbacks_.FormatsFolder() : std::string();
+    const std::optional<std::string> folder =
+        modal_.FolderName(places_.Window, "Folder of format definitions", now.empty() ? UserFormatsFolder() : now);
+    if (!folder || *folder == now) return false;
+    if (callbacks_.SetFormatsFolder) callbacks_.SetFormatsFolder(*folder);
+    StructurePanel->SetFormatFolders(FormatFolders());
+    return true;
+  };
+  StructurePanel->OnRecall = [this](const std::string& fileName) { return picks_->PickFor(fileName); };
+  StructurePanel->OnPicked = [this](const std::string& fileName, const std::string& definition) {
+    try {
+      picks_->Remember(fileName, definition);
+    } catch (const dhe::EKError& e) {
+      callbacks_.Notice(std::string("The pick is not kept: ") + e.what());
+    }
+  };
+}
+
+void TListPanels::ShowStructurePanel() {
+  if (ToolPanels->isVisible() && ToolPanels->currentWidget() == StructurePanel) {
+    ToolPanels->hide();
+    callbacks_.FocusActiveView();
+    return;
+  }
+  ToolPanels->setCurrentWidget(StructurePanel);
+  ToolPanels->show();
+  FollowActive();
+  StructurePanel->Tree->setFocus(Qt::OtherFocusReason);
+}
+
+void TListPanels::FollowActive() {
+  if (!ToolPanels->isVisible() || ToolPanels->currentWidget() != StructurePanel) return;
+  TDocumentTab* active = tabs_.Active();
+  StructurePanel->SetDocument(active ? active->Open->SharedDocument() : nullptr,
+                              active ? active->Open->FileName() : std::string());
 }
 
 void TListPanels::FindAll(const TFindRequest& request) {

@@ -1,12 +1,15 @@
-// The panels of lists under the tabs: every match of the active document's find-all, and its
-// marks (Ctrl+B marks the selection), each file's marks kept between runs.
+// The panels of lists under the tabs: every match of the active document's find-all, its marks
+// (Ctrl+B marks the selection), each file's marks kept between runs, and its structure read with a
+// format definition (Ctrl+H).
 #pragma once
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/findrequest.h"
 
@@ -19,6 +22,8 @@ namespace app {
 
 class TFindAllPanel;
 class TMarksPanel;
+class TStructurePanel;
+class TFormatPicks;
 class TModalInteraction;
 class TOpenDocument;
 class TOpenTabs;
@@ -32,17 +37,22 @@ class TListPanels : public QObject {
     QWidget* Window = nullptr;     // the parent of the questions asked
     QSplitter* Split = nullptr;    // the lists go under the tabs in it
     QTabWidget* Strip = nullptr;   // the document tabs
+    std::string FormatPicksFile;   // where the definition picked for each file is kept
   };
   struct TCallbacks {
     std::function<void(const std::string& text)> Notice;  // a line for the status bar
     std::function<void()> FocusActiveView;
+    std::function<std::string()> FormatsFolder;  // the user's own folder of definitions
+    std::function<void(const std::string& folder)> SetFormatsFolder;
   };
 
   TListPanels(TPlaces places, TOpenTabs& tabs, TModalInteraction& modal, TCallbacks callbacks);
+  ~TListPanels() override;
 
   QTabWidget* ToolPanels = nullptr;
   TFindAllPanel* FindAllPanel = nullptr;
   TMarksPanel* MarksPanel = nullptr;
+  TStructurePanel* StructurePanel = nullptr;
   QTimer* MarksKeeper = nullptr;  // keeps the marks a moment after they changed
 
   // Lists every match of the request in the active document, tinting them in its views.
@@ -50,6 +60,9 @@ class TListPanels : public QObject {
   void ShowFindAllPanel();  // Ctrl+L: the list of matches, shown or hidden
   void MarkSelection();     // Ctrl+B: the selection (or the byte at the caret) becomes a mark
   void ShowMarksPanel();    // Ctrl+M: the list of marks, shown or hidden
+  void ShowStructurePanel();  // Ctrl+H: the structure of the active file, shown or hidden
+  // The structure panel shows the active document while it is shown.
+  void FollowActive();
   void ExportMarks();
   void ImportMarks();
   // The marks kept for the document's file, brought back (or offered) when it opens.
@@ -58,12 +71,15 @@ class TListPanels : public QObject {
   void KeepMarksQuietly(TOpenDocument& document);
 
  private:
+  void CreateStructurePanel();
+  std::vector<std::string> FormatFolders() const;
   void SelectInDocument(TDocumentTab& document, std::int64_t start, std::int64_t end);
 
   TPlaces places_;
   TOpenTabs& tabs_;
   TModalInteraction& modal_;
   TCallbacks callbacks_;
+  std::unique_ptr<TFormatPicks> picks_;
 };
 
 }  // namespace app

@@ -59,6 +59,23 @@ std::optional<std::string> TQtModalInteraction::TemplateFileName(QWidget* parent
   return FileNameFromQt(dialog.selectedFiles().front());
 }
 
+std::optional<std::string> TQtModalInteraction::DefinitionFileName(QWidget* parent, const std::string& folder) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QStringLiteral("Kaitai Struct definitions (*.ksy)"));
+  dialog.setDirectory(FileNameToQt(folder));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FileNameFromQt(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> TQtModalInteraction::FolderName(QWidget* parent, const std::string& title,
+                                                           const std::string& folder) {
+  const QString chosen = QFileDialog::getExistingDirectory(parent, QString::fromStdString(title), FileNameToQt(folder));
+  if (chosen.isEmpty()) return std::nullopt;
+  return FileNameFromQt(chosen);
+}
+
 std::optional<std::string> TQtModalInteraction::ExportFileName(QWidget* parent, const std::string& folder) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -30,6 +30,11 @@ class TModalInteraction {
   // The template dialog: "Template .INI" files (*.ini), ".ini" added to a name typed without an
   // extension, opening in the given folder every time. The chosen name, or none on cancel.
   virtual std::optional<std::string> TemplateFileName(QWidget* parent, const std::string& folder) = 0;
+  // The open dialog for a format definition: "Kaitai Struct definitions" (*.ksy), opening in the
+  // given folder. The chosen name, or none on cancel.
+  virtual std::optional<std::string> DefinitionFileName(QWidget* parent, const std::string& folder) = 0;
+  // A folder dialog with the title, opening in folder: the chosen folder, or none on cancel.
+  virtual std::optional<std::string> FolderName(QWidget* parent, const std::string& title, const std::string& folder) = 0;
   // The export dialog: Pascal (selected first), C# and C source filters, asking before
   // overwriting; no extension is added to the name; opening in the given folder (the active
   // file's). The chosen name, or none on cancel.
@@ -54,6 +59,8 @@ class TQtModalInteraction : public TModalInteraction {
   std::optional<std::string> SaveFileName(QWidget* parent, const std::string& folder) override;
   std::optional<std::string> TemplateFileName(QWidget* parent, const std::string& folder) override;
   std::optional<std::string> ExportFileName(QWidget* parent, const std::string& folder) override;
+  std::optional<std::string> DefinitionFileName(QWidget* parent, const std::string& folder) override;
+  std::optional<std::string> FolderName(QWidget* parent, const std::string& title, const std::string& folder) override;
   TModalAnswer AskYesNoCancel(QWidget* parent, const std::string& title, const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool ExecutePrintSetup(dhe::TKPrintSetupDialog& dialog) override;

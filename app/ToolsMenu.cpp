@@ -72,6 +72,12 @@ TToolsMenu::TToolsMenu(TPlaces places, TOpenTabs& tabs, TUserSession& session, T
   CompareAction->setShortcutContext(Qt::WidgetShortcut);
   connect(CompareAction, &QAction::triggered, this, [this] { callbacks_.CompareClick(); });
 
+  StructureAction = ToolsMenu->addAction(QStringLiteral("Structure"));
+  StructureAction->setObjectName(QStringLiteral("StructureAction"));
+  StructureAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+  StructureAction->setShortcutContext(Qt::WidgetShortcut);
+  connect(StructureAction, &QAction::triggered, this, [this] { callbacks_.StructureClick(); });
+
   ToolsMenu->addSeparator();
   RowLayoutMenu = ToolsMenu->addMenu(QStringLiteral("Bytes per row"));
   RowLayoutMenu->setObjectName(QStringLiteral("RowLayoutMenu"));

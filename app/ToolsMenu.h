@@ -35,6 +35,7 @@ class TToolsMenu : public QObject {
     std::function<void()> ReadOnlyClick;
     std::function<void()> SplitViewClick;
     std::function<void()> CompareClick;
+    std::function<void()> StructureClick;
   };
 
   // Makes the menu and the Tools button; the inspector comes with CreateInspector.
@@ -46,6 +47,7 @@ class TToolsMenu : public QObject {
   QAction* ReadOnlyAction = nullptr;
   QAction* SplitViewAction = nullptr;
   QAction* CompareAction = nullptr;
+  QAction* StructureAction = nullptr;
   QAction* InspectorAction = nullptr;
   QAction* HashesAction = nullptr;
   QMenu* RowLayoutMenu = nullptr;

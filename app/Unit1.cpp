@@ -35,6 +35,7 @@
 #include "app/FindAllPanel.h"
 #include "app/InspectorPanel.h"
 #include "app/ListPanels.h"
+#include "app/StructurePanel.h"
 #include "app/KeyboardAccess.h"
 #include "app/MarksPanel.h"
 #include "app/ModalInteraction.h"
@@ -200,6 +201,7 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   tools.ReadOnlyClick = [this] { ToolsReadOnlyClick(); };
   tools.SplitViewClick = [this] { ToolsSplitViewClick(); };
   tools.CompareClick = [this] { ToolsCompareClick(); };
+  tools.StructureClick = [this] { lists_->ShowStructurePanel(); };
   tools_ = std::make_unique<TToolsMenu>(TToolsMenu::TPlaces{this, Panel1, SpeedButton1}, *tabs_, *session_, std::move(tools));
   ToolsButton = tools_->ToolsButton;
   ToolsMenu = tools_->ToolsMenu;
@@ -233,10 +235,16 @@ TForm1::TForm1(TModalInteraction& modal, const TUserPlaces& places, QWidget* par
   TListPanels::TCallbacks lists;
   lists.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
   lists.FocusActiveView = [this] { FocusActiveEditor(); };
-  lists_ = std::make_unique<TListPanels>(TListPanels::TPlaces{this, Split, PC}, *tabs_, modal_, std::move(lists));
+  lists.FormatsFolder = [this] { return session_->Settings().FormatsFolder; };
+  lists.SetFormatsFolder = [this](const std::string& folder) {
+    session_->Settings().FormatsFolder = folder;
+    session_->SaveSettings();
+  };
+  lists_ = std::make_unique<TListPanels>(TListPanels::TPlaces{this, Split, PC, places.FormatPicksFile}, *tabs_, modal_, std::move(lists));
   ToolPanels = lists_->ToolPanels;
   FindAllPanel = lists_->FindAllPanel;
   MarksPanel = lists_->MarksPanel;
+  StructurePanel = lists_->StructurePanel;
   MarksKeeper = lists_->MarksKeeper;
   TSearchCommands::TCallbacks search;
   search.Notice = [this](const std::string& text) { StatusLine->SetNotice(text); };
@@ -417,6 +425,7 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
     case 'L': lists_->ShowFindAllPanel(); return true;
     case 'B': lists_->MarkSelection(); return true;
     case 'M': lists_->ShowMarksPanel(); return true;
+    case 'H': lists_->ShowStructurePanel(); return true;
     case 'S': SpeedButton2Click(); return true;
     case 'W':
       if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());
@@ -582,6 +591,7 @@ void TForm1::CloseTab(int index) {
     lists_->KeepMarksQuietly(*document->Open);
     if (FindAllPanel->Run() && FindAllPanel->Run() == document->Open->FindAll()) FindAllPanel->Show(nullptr);
     if (MarksPanel->Document() == document->Open->SharedDocument()) MarksPanel->SetDocument(nullptr);
+    if (StructurePanel->Document() == document->Open->SharedDocument()) StructurePanel->SetDocument(nullptr, {});
   }
   delete tabs_->HostOfPage(page);
   tabs_->Remove(page);
@@ -645,6 +655,7 @@ void TForm1::ActiveTabChanged() {
   SplitViewAction->setChecked(active && active->SplitHost);
   ReadOnlyAction->setChecked(active && active->Open->ReadOnly());
   MarksPanel->SetDocument(active ? active->Open->SharedDocument() : nullptr);
+  lists_->FollowActive();
   FindAllPanel->Show(active ? active->Open->FindAll() : nullptr);
   StatusLine->ClearNotice();
   StatusLine->ShowEditor(tabs_->ActiveEditor());

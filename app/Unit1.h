@@ -36,6 +36,7 @@ namespace app {
 
 class TFindAllPanel;
 class TMarksPanel;
+class TStructurePanel;
 class TInspectorPanel;
 class TKeyboardAccess;
 class TDocumentFiles;
@@ -180,6 +181,7 @@ class TForm1 : public QMainWindow {
   QTabWidget* ToolPanels = nullptr;  // the lists: matches and marks
   TFindAllPanel* FindAllPanel = nullptr;
   TMarksPanel* MarksPanel = nullptr;
+  TStructurePanel* StructurePanel = nullptr;
   QTimer* MarksKeeper = nullptr;  // keeps the marks a moment after they changed
   QStatusBar* StatusBar1 = nullptr;
   TStatusLine* StatusLine = nullptr;

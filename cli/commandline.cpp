@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commandtable.h"
+#include "cli/exiterror.h"
 #include "cli/exitstatus.h"
 #include "cli/output.h"
 #include "platform/system/kerrors.h"
@@ -69,6 +70,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const int status = Dispatch(args, out, err);
     err.flush();
     return status;
+  } catch (const TExitError& e) {
+    Fail(err, e.what());
+    return e.Status;
   } catch (const std::bad_alloc&) {
     return Fail(err, "Out of memory");
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cli/diffcommand.h"
+#include "cli/parsecommand.h"
 
 namespace cli {
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::array kCommands = {
     TCommand{"diff", "compare two files, insertions and deletions included", RunDiffCommand},
+    TCommand{"parse", "read a file with a Kaitai Struct format definition, as JSON", RunParseCommand},
 };
 
 }  // namespace

@@ -9,5 +9,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitDifferent = 1;
 // Trouble: a bad command line, a file that cannot be read, output that cannot be written.
 constexpr int kExitTrouble = 2;
+// parse: the format definition is not valid.
+constexpr int kExitBadDefinition = 3;
 
 }  // namespace cli

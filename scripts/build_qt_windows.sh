@@ -27,30 +27,10 @@ echo "building Qt 6 for Windows once; about half an hour on 2 cores (into $prefi
 start=$SECONDS
 work="$cache/qt6-mingw-$version.work"
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-
-# The archive this machine uses, as a deb-src entry in a sources file and lists folder of our own.
-archive_uri() {
-  local uri=""
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    uri="$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' \
-      /etc/apt/sources.list.d/debian.sources)"
-  fi
-  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-    uri="$(awk '$1 == "deb" && $2 !~ /security/ { print ($2 ~ /^\[/ ? $3 : $2); exit }' /etc/apt/sources.list)"
-  fi
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-echo "deb-src $(archive_uri) $codename main" >"$work/apt/sources.list"
-apt_own=(-o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root)
-apt-get "${apt_own[@]}" -qq update
-(cd "$work/src" && apt-get "${apt_own[@]}" -qq source --download-only qt6-base)
-orig="$(ls "$work"/src/qt6-base_"$version"*.orig.tar.* | head -n1)"
-tar -xf "$orig" -C "$work/src"
-source_dir="$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase*' | head -n1)"
-[ -f "$source_dir/CMakeLists.txt" ] || { echo "no qtbase source in $orig" >&2; exit 1; }
+# shellcheck source=scripts/debian_source.sh
+. "$here/scripts/debian_source.sh"
+source_dir="$(fetch_debian_source qt6-base "$version" "$work")"
+[ -f "$source_dir/CMakeLists.txt" ] || { echo "no qtbase source under $work/src" >&2; exit 1; }
 
 # Qt's own mingw build wants the shared C++ runtime: the toolchain's static link flags stay off.
 cmake -S "$source_dir" -B "$work/build" -G Ninja -Wno-dev \

@@ -7,7 +7,7 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev zlib1g-dev libpcre2-dev nlohmann-json3-dev
+  libssl-dev zlib1g-dev libpcre2-dev nlohmann-json3-dev libyaml-cpp-dev libmagic-dev
   fonts-liberation2 fontconfig
   xvfb xauth x11-utils xdotool bc
   xxd desktop-file-utils diffutils

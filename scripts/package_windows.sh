@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the application for 64-bit Windows against Qt for Windows (built once into the cache
 # by build_qt_windows.sh), gathers it with the Qt libraries, plugins and C++ runtime it needs, the
-# command-line dorvane-hex.exe and the Templates folder beside it, and makes the NSIS installer
+# command-line dorvane-hex.exe and the Templates and formats folders beside it, and makes the NSIS installer
 # and a portable zip of the same files.
 # Prints the installer's path. It builds in the one Windows build folder, which also holds the
 # tests (scripts/configure_windows.sh).
@@ -16,7 +16,8 @@ version="$(sed -n 's/^project(DorvaneHexEditor VERSION \([0-9.]*\).*/\1/p' "$her
 # The program's folder as installed: everything beside the program, plugins below it.
 stage="$build/stage"
 rm -rf "$stage"
-mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/plugins/imageformats" "$stage/Templates"
+mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/plugins/imageformats" "$stage/Templates" \
+  "$stage/formats"
 x86_64-w64-mingw32-strip -o "$stage/dorvane-hex-editor.exe" "$build/app/dorvane-hex-editor.exe"
 x86_64-w64-mingw32-strip -o "$stage/dorvane-hex.exe" "$build/cli/dorvane-hex.exe"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
@@ -26,6 +27,7 @@ cp "$qt/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
 cp "$qt/plugins/styles/"*.dll "$stage/plugins/styles/"
 cp "$qt/plugins/imageformats/qico.dll" "$stage/plugins/imageformats/"
 cp "$here/Templates/"*.ini "$stage/Templates/"
+cp "$here/formats/"*.ksy "$stage/formats/"
 cp "$here/dist/windows/dorvane-hex-editor.ico" "$stage/"
 printf '[Paths]\nPlugins = plugins\n' >"$stage/qt.conf"
 

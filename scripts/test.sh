@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, clang-tidy over the
+# Installs what is missing, builds, and runs every test: the whole suite, the format definitions
+# against the reference Kaitai compiler (beside the clone in ../shared), clang-tidy over the
 # program's sources, the Debian package made from that build, then the editor and platform
 # layers again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
 # few seconds, then the Windows build of the program and its tests under Wine, and its installer.
@@ -16,6 +17,18 @@ fi
 echo "== build and test"
 "$here/scripts/build.sh" -DDHE_WITH_TESTS=ON -DDHE_WITH_BENCH=ON
 (cd "${BUILD_DIR:-$here/build}" && ctest --output-on-failure -j"$(nproc)")
+
+echo "== format definitions against the reference compiler: the gallery loads, a corpus reads alike"
+gallery="$here/../shared/ksy"
+if [ -d "$gallery" ]; then
+  built="${BUILD_DIR:-$here/build}"
+  "$here/tests/ksy/samples/make_samples.sh" "$built/ksy-corpus"
+  python3 "$here/tests/ksy/oracle_check.py" --load-all "$gallery" --ours "$built/cli/dorvane-hex"
+  python3 "$here/tests/ksy/oracle_check.py" --corpus "$built/ksy-corpus" --ours "$built/cli/dorvane-hex" \
+    --gallery "$gallery"
+else
+  echo "no gallery of definitions at $gallery: skipped"
+fi
 
 echo "== clang-tidy over the program's sources"
 "$here/scripts/tidy.sh"

@@ -6,6 +6,7 @@
 
 #include "app/core/filefolder.h"
 #include "app/core/fileidentity.h"
+#include "app/core/formatpicks.h"
 #include "app/core/inifile.h"
 #include "app/core/markstore.h"
 #include "app/core/texttoint.h"
@@ -37,7 +38,7 @@ bool ReadFlag(const TIniFile& ini, const char* section, const char* key) {
 
 }  // namespace
 
-TUserPlaces UserPlaces() { return {ViewPreferencesFile(), UserMarksFolder()}; }
+TUserPlaces UserPlaces() { return {ViewPreferencesFile(), UserMarksFolder(), TFormatPicks::DefaultFile()}; }
 
 bool StorableFileName(const std::string& fileName) {
   if (fileName.empty()) return false;
@@ -72,6 +73,7 @@ std::string UserSettingsText(const TUserSettings& s) {
     text += "Caret" + i + "=" + std::to_string(tab.Caret) + "\n";
     if (tab.ReadOnly) text += "ReadOnly" + i + "=1\n";
   }
+  if (StorableFileName(s.FormatsFolder)) text += "\n[Structure]\nFormatsFolder=" + s.FormatsFolder + "\n";
   return text;
 }
 
@@ -97,6 +99,7 @@ TUserSettings UserSettingsFromIni(const TIniFile& ini) {
   }
   const std::int64_t active = ReadNumber(ini, kSession, "Active", 0);
   s.LastActiveTab = active >= 0 && active < std::int64_t(s.LastSession.size()) ? std::int32_t(active) : 0;
+  s.FormatsFolder = ini.ReadString("Structure", "FormatsFolder", "");
   return s;
 }
 

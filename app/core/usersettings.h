@@ -27,6 +27,9 @@ struct TUserSettings {
   bool ReopenLastSession = false;
   std::vector<TSessionTab> LastSession;  // in tab order
   std::int32_t LastActiveTab = 0;
+  // A folder of format definitions of the user's choosing, searched besides the shipped ones and
+  // the formats folder under the user's data folder.
+  std::string FormatsFolder;
 
   friend bool operator==(const TUserSettings&, const TUserSettings&) = default;
 };
@@ -35,8 +38,10 @@ struct TUserSettings {
 struct TUserPlaces {
   std::string SettingsFile;
   std::string MarksFolder;
+  std::string FormatPicksFile;  // the definition picked for each file; empty: the user's own
 };
-// The user's own: settings.ini under the settings folder, marks under the data folder.
+// The user's own: settings.ini under the settings folder, marks and format picks under the data
+// folder.
 TUserPlaces UserPlaces();
 
 // Puts the file first, once (another name of the same file goes), and keeps the newest
@@ -45,7 +50,7 @@ TUserPlaces UserPlaces();
 void AddRecentFile(std::vector<std::string>& recent, const std::string& fileName);
 bool StorableFileName(const std::string& fileName);
 
-// As stored: INI text with the sections [View], [Recent] and [Session].
+// As stored: INI text with the sections [View], [Recent], [Session] and [Structure].
 std::string UserSettingsText(const TUserSettings& settings);
 TUserSettings UserSettingsFromText(const std::string& text);
 

@@ -1,5 +1,5 @@
 ; The Windows installer: the program, the Qt libraries and plugins it needs, its C++ runtime, the
-; command-line dorvane-hex.exe, and the Templates folder beside the program, as the program
+; command-line dorvane-hex.exe, and the Templates and formats folders beside the program, as the program
 ; expects them. A Start menu entry and an uninstaller; /S runs it without questions. The
 ; uninstaller removes all it installed and the Explorer "Open with" entry, should the program
 ; have added one.
@@ -70,6 +70,8 @@ Section "Install"
   File "${STAGE}\plugins\imageformats\*.dll"
   SetOutPath "$INSTDIR\Templates"
   File "${STAGE}\Templates\*.ini"
+  SetOutPath "$INSTDIR\formats"
+  File "${STAGE}\formats\*.ksy"
   SetOutPath "$INSTDIR"
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -105,6 +107,13 @@ Section "Uninstall"
   Delete "$INSTDIR\Templates\wav.ini"
   Delete "$INSTDIR\Templates\zip.ini"
   RMDir "$INSTDIR\Templates"
+  Delete "$INSTDIR\formats\bmp.ksy"
+  Delete "$INSTDIR\formats\elf.ksy"
+  Delete "$INSTDIR\formats\gzip.ksy"
+  Delete "$INSTDIR\formats\pe.ksy"
+  Delete "$INSTDIR\formats\png.ksy"
+  Delete "$INSTDIR\formats\zip.ksy"
+  RMDir "$INSTDIR\formats"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

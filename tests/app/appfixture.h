@@ -47,7 +47,8 @@ class AppTest : public ::testing::Test {
   void TearDown() override { program_.reset(); }
 
   void Start(const std::vector<std::string>& arguments = {}) {
-    program_ = std::make_unique<app::TProgram>(modal, arguments, app::TUserPlaces{SettingsFile(), MarksFolder()});
+    program_ = std::make_unique<app::TProgram>(
+        modal, arguments, app::TUserPlaces{SettingsFile(), MarksFolder(), Path("settings/format-picks.json")});
   }
   // Starts and shows the window as the active one, for tests that type where the keyboard is.
   void StartShown(const std::vector<std::string>& arguments) {

@@ -86,7 +86,7 @@ TEST_F(KeptMarksTest, ALinkAtTheNameOfAMarksRecordOrTheSettingsIsReplacedNotWrit
 TEST_F(KeptMarksTest, TwoRunningCopiesKeepEachOthersMarks) {
   const std::string file = MakeFile("shared.bin", std::string(0x100, '.'));
   StartShown({file});
-  app::TForm1 other(modal, {SettingsFile(), MarksFolder()});
+  app::TForm1 other(modal, {SettingsFile(), MarksFolder(), Path("settings/format-picks.json")});
   other.ShowCentred();
   other.FormCreate({file});
   ASSERT_EQ(other.PC->count(), 1);

@@ -63,6 +63,28 @@ class ScriptedInteraction : public app::TModalInteraction {
     return answer;
   }
 
+  std::optional<std::string> DefinitionFileName(QWidget*, const std::string& folder) override {
+    DialogFolders.push_back(folder);
+    if (DefinitionAnswers.empty()) {
+      ADD_FAILURE() << "the definition dialog was shown without a scripted answer";
+      return std::nullopt;
+    }
+    auto answer = std::move(DefinitionAnswers.front());
+    DefinitionAnswers.pop_front();
+    return answer;
+  }
+
+  std::optional<std::string> FolderName(QWidget*, const std::string&, const std::string& folder) override {
+    DialogFolders.push_back(folder);
+    if (FolderAnswers.empty()) {
+      ADD_FAILURE() << "the folder dialog was shown without a scripted answer";
+      return std::nullopt;
+    }
+    auto answer = std::move(FolderAnswers.front());
+    FolderAnswers.pop_front();
+    return answer;
+  }
+
   std::optional<std::string> ExportFileName(QWidget*, const std::string& folder) override {
     ++ExportDialogs;
     DialogFolders.push_back(folder);
@@ -124,6 +146,8 @@ class ScriptedInteraction : public app::TModalInteraction {
   std::deque<std::optional<std::string>> SaveAnswers;
   std::deque<app::TModalAnswer> Answers;
   std::deque<std::optional<std::string>> TemplateAnswers;
+  std::deque<std::optional<std::string>> DefinitionAnswers;
+  std::deque<std::optional<std::string>> FolderAnswers;
   std::deque<std::optional<std::string>> ExportAnswers;
   std::vector<std::string> TemplateFolders;  // the folder each template dialog opened in
   std::vector<std::string> DialogFolders;    // the folder each save and export dialog opened in

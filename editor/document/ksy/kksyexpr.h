@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ class TKsyScope {
   // `value.as<type>` where type is a user type (the built-in integer and float names the
   // evaluator casts itself).
   virtual TKsyValue Cast(const TKsyValue& value, std::string_view type) = 0;
+  // `field._sizeof`: the bytes the field named takes, of the current object (owner null) or of
+  // owner; nothing when that is no field, and `_sizeof` is then asked of the value itself.
+  virtual std::optional<std::int64_t> FieldSize(const TKsyValue* owner, std::string_view field) = 0;
 };
 
 // Parses an expression; a syntax error is a TKsyError naming the column and what was expected.

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dhe::ksy {
@@ -28,6 +30,8 @@ class TKsyValue {
   static TKsyValue String(std::string utf8);
   static TKsyValue Bytes(std::string bytes);
   static TKsyValue Array(std::vector<TKsyValue> items);
+  // An array that its reader goes on filling: a repeated field seen while it is read.
+  static TKsyValue GrowingArray(std::shared_ptr<const std::vector<TKsyValue>> items);
   // A member of an enum: its integer, with the enum it belongs to (null for a bare integer).
   static TKsyValue Enum(std::int64_t v, const TKsyEnumSpec* spec);
   static TKsyValue Object(std::shared_ptr<TKsyObject> object);
