@@ -17,7 +17,9 @@ struct TStructureModel::TNode {
   std::size_t Items = 0;    // a list's items fetched so far
 
   bool IsList() const { return Row.Data.Kind() == dhe::ksy::TKsyKind::Array; }
-  bool MoreToFetch() const { return IsList() ? Items < ItemCount(Row) : !Fetched && Row.HasRows(); }
+  bool MoreToFetch() const {
+    return IsList() ? Items < ItemCount(Row) || MoreItems(Row) : !Fetched && Row.HasRows();
+  }
   void Adopt(TStructureRow row) {
     auto child = std::make_unique<TNode>();
     child->Row = std::move(row);
@@ -91,7 +93,13 @@ void TStructureModel::fetchMore(const QModelIndex& parent) {
   TNode* node = NodeOf(parent);
   if (!node || !node->MoreToFetch()) return;
   if (node->IsList()) {
+    // A list read in part reads its next items first.
+    if (node->Items + kBatch > ItemCount(node->Row) && MoreItems(node->Row)) {
+      ReadMoreItems(node->Row, std::int64_t(node->Items + kBatch - ItemCount(node->Row)));
+      if (node->Row.Field && !node->Row.Field->Error.empty() && OnReadError) OnReadError(node->Row.Field->Error);
+    }
     const std::size_t to = std::min(ItemCount(node->Row), node->Items + kBatch);
+    if (to <= node->Items) return;
     beginInsertRows(parent, int(node->Children.size()), int(node->Children.size() + (to - node->Items)) - 1);
     for (; node->Items < to; ++node->Items) node->Adopt(ItemRow(node->Row, node->Items));
     endInsertRows();

@@ -39,6 +39,8 @@ class TStructureModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+  // The data stopped the reading of a list's further items: the reason.
+  std::function<void(const std::string& reason)> OnReadError;
   // A value typed into a number's cell; false leaves the cell as it was.
   std::function<bool(const TStructureRow& row, const QString& text)> OnTyped;
 

@@ -21,6 +21,8 @@ namespace {
 
 // A parse waits this long after the last edit: typing a value is one re-read, not one per digit.
 constexpr int kReparseDelayMs = 400;
+// Items of a long list read before the tree asks for more.
+constexpr std::int64_t kItemsAtOnce = 1000;
 
 // The paths of the rows open in the tree, to open them again after a new parse.
 void OpenPaths(const QTreeView& tree, const TStructureModel& model, const QModelIndex& parent,
@@ -103,6 +105,9 @@ TStructurePanel::TStructurePanel(std::vector<std::string> formatFolders, QWidget
     const TStructureRow* row = model_->RowAt(current);
     if (row && row->Offset >= 0 && OnPick) OnPick(row->Offset, row->Size);
   });
+  model_->OnReadError = [this](const std::string& reason) {
+    Show(QString::fromStdString("The data stops the reading: " + reason));
+  };
   model_->OnTyped = [this](const TStructureRow& row, const QString& text) {
     std::string bytes, reason;
     if (!EncodeTypedNumber(row, text.toStdString(), bytes, reason)) {
@@ -209,7 +214,11 @@ void TStructurePanel::Parse() {
   const std::vector<std::string> current = PathOf(*model_, Tree->currentIndex());
   decorations_.reset();
   auto source = std::make_shared<dhe::ksy::TKsyTableSource>(document_->Bytes());
-  result_ = dhe::ksy::ParseKsy(*spec_, dhe::ksy::TKsyStream::Whole(source));
+  // A long list at the end of a type is read as far as the tree shows it: the first rows come
+  // at once, however many the file holds.
+  dhe::ksy::TKsyParseLimits limits;
+  limits.LazyItems = kItemsAtOnce;
+  result_ = dhe::ksy::ParseKsy(*spec_, dhe::ksy::TKsyStream::Whole(source), limits);
   decorations_ = std::make_unique<TStructureDecorations>(document_, result_.Root);
   document_->DecorationsChanged();
   model_->SetRoot(result_.Root);

@@ -7,10 +7,7 @@
 // Both programs run as processes of their own on a warm page cache; the files stay in /tmp
 // between runs.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +20,12 @@
 #include <vector>
 
 #include "bench/ratio_main.h"
-
-extern char** environ;
+#include "bench/run_program.h"
 
 namespace {
+
+using dhe::bench::Ran;
+using dhe::bench::RunProgram;
 
 constexpr std::int64_t KiB = 1024, MiB = 1024 * KiB, GiB = 1024 * MiB;
 
@@ -172,47 +171,6 @@ void Warm(const std::string& path) {
   while (::read(fd, chunk.data(), chunk.size()) > 0) {
   }
   ::close(fd);
-}
-
-// ---- Running a program ----
-
-struct Ran {
-  double Seconds = 0, FirstLineSeconds = -1;
-  long PeakKiB = 0;
-  int Exit = -1;
-  std::string Output;
-};
-
-Ran RunProgram(const std::vector<std::string>& args) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Ran ran;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  char buffer[65536];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    if (ran.FirstLineSeconds < 0)
-      ran.FirstLineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ran.Output.append(buffer, std::size_t(n));
-  }
-  ::close(pipeFds[0]);
-  int status = 0;
-  struct rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  ran.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ran.PeakKiB = usage.ru_maxrss;
-  ran.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
 }
 
 Ran Diff(const std::string& a, const std::string& b) { return RunProgram({DHE_DIFF_PROGRAM, "diff", a, b}); }

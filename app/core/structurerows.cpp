@@ -74,6 +74,12 @@ std::size_t ItemCount(const TStructureRow& list) {
   return list.Data.Kind() == ksy::TKsyKind::Array ? list.Data.AsArray().size() : 0;
 }
 
+bool MoreItems(const TStructureRow& list) { return list.Field && ksy::KsyMoreToRead(*list.Field); }
+
+void ReadMoreItems(const TStructureRow& list, std::int64_t count) {
+  if (list.Field) ksy::KsyReadMore(*list.Field, count);
+}
+
 TStructureRow ItemRow(const TStructureRow& list, std::size_t i) {
   const bool placed = list.Items && i < list.Items->size();
   TStructureRow row = FieldRow("[" + std::to_string(i) + "]", list.Attr, list.Data.AsArray()[i],
@@ -134,7 +140,7 @@ bool EncodeTypedNumber(const TStructureRow& row, const std::string& text, std::s
 }
 
 bool TStructureRow::HasRows() const {
-  if (Data.Kind() == ksy::TKsyKind::Array) return !Data.AsArray().empty();
+  if (Data.Kind() == ksy::TKsyKind::Array) return !Data.AsArray().empty() || MoreItems(*this);
   if (Data.Kind() != ksy::TKsyKind::Object) return false;
   const ksy::TKsyObject& obj = *Data.AsObject();
   return !obj.Type.Seq.empty() || !obj.Type.Instances.empty();
@@ -223,7 +229,11 @@ std::vector<TStructureRow> RowsBelow(const TStructureRow& row) {
     const std::string name = attr.Id.empty() ? "_unnamed" + std::to_string(i) : attr.Id;
     TStructureRow field = FieldRow(name, &attr, f.Value, f.Span, inFile);
     field.LittleEndian = LittleEndianOf(obj, attr);
-    if (attr.Repeat != ksy::TKsyRepeat::None) field.Items = &f.Items;
+    if (attr.Repeat != ksy::TKsyRepeat::None) {
+      field.Items = &f.Items;
+      field.Field = &obj.Fields[i];
+      if (ksy::KsyMoreToRead(f)) field.Value = std::to_string(f.Value.AsArray().size()) + "+ items";
+    }
     rows.push_back(std::move(field));
   }
   for (const ksy::TKsyAttr& attr : obj.Type.Instances) {

@@ -21,6 +21,7 @@ struct TStructureRow {
   dhe::ksy::TKsyValue Data;                // the value: an object or an array has rows below it
   const dhe::ksy::TKsyAttr* Attr = nullptr;  // the field it is, or an item of (null for the root)
   const std::vector<dhe::ksy::TKsySpan>* Items = nullptr;  // where a repeated field's items lie
+  dhe::ksy::TKsyField* Field = nullptr;  // a repeated field, which may have more items to read
   bool InFile = true;                      // its object reads the file's own bytes
   bool LittleEndian = false;               // the byte order of a number's bytes
   bool HasRows() const;
@@ -32,8 +33,11 @@ TStructureRow RootRow(const std::shared_ptr<dhe::ksy::TKsyObject>& root);
 // The rows below a row: an object's fields and then its instances (worked out now: one that
 // fails shows its reason as its value), or a list's items.
 std::vector<TStructureRow> RowsBelow(const TStructureRow& row);
-// A list's items one at a time, for lists too long to show whole.
+// A list's items one at a time, for lists too long to show whole: those read so far, and whether
+// more can be read (ReadMoreItems reads up to count of them; an error ends the list there).
 std::size_t ItemCount(const TStructureRow& list);
+bool MoreItems(const TStructureRow& list);
+void ReadMoreItems(const TStructureRow& list, std::int64_t count);
 TStructureRow ItemRow(const TStructureRow& list, std::size_t i);
 
 // The bytes a number typed into an editable row stands for, or the reason it cannot.

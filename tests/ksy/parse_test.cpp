@@ -178,6 +178,48 @@ TEST(KsyParse, DataThatDoesNotFitStopsThereAndKeepsWhatWasRead) {
   }
 }
 
+TEST(KsyParse, ALongListAtTheEndIsReadAsFarAsAsked) {
+  const std::string yaml = R"(
+meta: {id: t}
+seq:
+  - {id: head, type: u1}
+  - {id: records, type: record, repeat: eos}
+types:
+  record:
+    seq: [{id: len, type: u1}, {id: body, size: len}]
+)";
+  std::string bytes = "\x07";
+  for (int i = 0; i < 10; ++i) bytes += std::string(1, char(i % 3)) + std::string(std::size_t(i % 3), 'x');
+  TKsyLibrary library;
+  const TKsySpecFile& spec = library.LoadText(yaml, "test.ksy", ".");
+  const TKsyParseResult eager = ParseKsy(spec, TKsyStream::OfBytes(bytes, 0, false));
+  TKsyParseLimits limits;
+  limits.LazyItems = 3;
+  const TKsyParseResult lazy = ParseKsy(spec, TKsyStream::OfBytes(bytes, 0, false), limits);
+  ASSERT_EQ(lazy.Error, "");
+  TKsyField& records = lazy.Root->Fields[1];
+  EXPECT_EQ(records.Value.AsArray().size(), 3u);
+  EXPECT_TRUE(KsyMoreToRead(records));
+  KsyReadMore(records, 2);
+  EXPECT_EQ(records.Value.AsArray().size(), 5u);
+  KsyReadMore(records, 100);
+  EXPECT_FALSE(KsyMoreToRead(records));
+  // Read in parts, the list is what one reading makes of it.
+  std::ostringstream whole, parts;
+  WriteKsyJson(whole, eager);
+  WriteKsyJson(parts, lazy);
+  EXPECT_EQ(parts.str(), whole.str());
+
+  // Data that stops the rest ends the list there, with the reason, and keeps what was read.
+  bytes += std::string("\x05") + "ab";  // a record of 5 bytes with 2 left
+  const TKsyParseResult cut = ParseKsy(spec, TKsyStream::OfBytes(bytes, 0, false), limits);
+  TKsyField& list = cut.Root->Fields[1];
+  KsyReadMore(list, 100);
+  EXPECT_FALSE(KsyMoreToRead(list));
+  EXPECT_NE(list.Error.find("end of stream"), std::string::npos) << list.Error;
+  EXPECT_EQ(list.Value.AsArray().size(), 10u);
+}
+
 TEST(KsyParse, DefinitionsThatAreNotValidSayWhereAndWhat) {
   struct Case {
     const char* yaml;

@@ -23,11 +23,16 @@ struct TKsySpan {
 };
 
 // A field of a sequence once read whole: its value (an array for a repeated field) and its bytes.
+struct TKsyMore;  // where a repeated field read in part goes on (see kksyreader.h)
+
 struct TKsyField {
   bool Present = false;  // read whole (a field whose `if` was false, or that failed, is not)
   TKsyValue Value;
   TKsySpan Span;
   std::vector<TKsySpan> Items;  // a repeated field's items
+  // A repeated field read in part has more items to read; one whose rest failed says why.
+  std::shared_ptr<TKsyMore> More;
+  std::string Error;
 };
 
 class TKsyObject : public std::enable_shared_from_this<TKsyObject> {

@@ -12,6 +12,9 @@ namespace dhe::ksy {
 struct TKsyParseLimits {
   int MostDepth = 256;                 // user types inside one another
   std::int64_t MostItems = 100000000;  // items of one repeated field
+  // Read no more than this many items of a repeated field that ends its type's sequence, until
+  // more are asked for (KsyReadMore); 0 reads everything at once.
+  std::int64_t LazyItems = 0;
 };
 
 struct TKsyParseResult {
@@ -20,6 +23,11 @@ struct TKsyParseResult {
 };
 
 TKsyParseResult ParseKsy(const TKsySpecFile& spec, std::shared_ptr<TKsyStream> io, TKsyParseLimits limits = {});
+
+// Whether a repeated field read in part has more items to read; reads up to count more of them.
+// The data's errors end the field there, with the reason in its Error.
+bool KsyMoreToRead(const TKsyField& field);
+void KsyReadMore(TKsyField& field, std::int64_t count, TKsyParseLimits limits = {});
 
 // An instance of an object read, worked out now (once: it is kept in the object). The data's and
 // the definition's errors are thrown.

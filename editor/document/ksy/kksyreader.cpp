@@ -1,6 +1,7 @@
 #include "editor/document/ksy/kksyreader.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "editor/document/ksy/kksyencoding.h"
 #include "editor/document/ksy/kksyprocess.h"
@@ -114,7 +115,7 @@ void TKsyReader::ReadObject(const std::shared_ptr<TKsyObject>& out) {
     if (attr.If && !Eval(attr.If, obj).AsBool()) continue;
     TKsyField& field = obj.Fields[i];
     shown_ = &field;
-    TKsyValue value = ReadAttr(obj, attr, obj.Io, field);
+    TKsyValue value = ReadAttr(obj, attr, obj.Io, field, i + 1 == type.Seq.size());
     field.Value = std::move(value);
     field.Present = true;
   }
@@ -123,40 +124,55 @@ void TKsyReader::ReadObject(const std::shared_ptr<TKsyObject>& out) {
 }
 
 TKsyValue TKsyReader::ReadAttr(TKsyObject& obj, const TKsyAttr& attr, const std::shared_ptr<TKsyStream>& io,
-                               TKsyField& field) {
+                               TKsyField& field, bool mayPause) {
   if (attr.Repeat == TKsyRepeat::None) return ReadOne(obj, attr, io, field.Span, -1, &field);
-  const std::int64_t start = io->Pos();
   // The items read so far are seen while the rest are read, as the field's value.
-  auto growing = std::make_shared<std::vector<TKsyValue>>();
-  std::vector<TKsyValue>& items = *growing;
+  auto more = std::make_shared<TKsyMore>(TKsyMore{&obj, &attr, io, std::make_shared<std::vector<TKsyValue>>()});
+  more->Start = io->Pos();
   field.Items.clear();
-  field.Value = TKsyValue::GrowingArray(growing);
-  const auto one = [&](std::int64_t index) {
-    if (std::int64_t(items.size()) >= limits_.MostItems)
+  field.Value = TKsyValue::GrowingArray(more->Items);
+  if (attr.Repeat == TKsyRepeat::Expr) {
+    more->Count = Eval(attr.RepeatExpr, obj).AsInt();
+    if (more->Count > limits_.MostItems)
+      throw TKsyError(NameOf(attr) + " would repeat " + std::to_string(more->Count) + " times");
+    more->Items->reserve(std::size_t(std::clamp<std::int64_t>(more->Count, 0, 1 << 16)));
+  }
+  // A bit field's position within its byte is not kept between reads: those are read whole.
+  const bool pause = mayPause && limits_.LazyItems > 0 && attr.Type.Kind != TKsyPrimitive::Bits;
+  ReadItems(*more, field, pause ? limits_.LazyItems : std::numeric_limits<std::int64_t>::max());
+  // The whole of a repeated field is counted in bytes, bit fields or not.
+  field.Span = {io->Shown(more->Start), io->Pos() - more->Start};
+  if (!more->Ended) {
+    more->Pos = io->Pos();
+    field.More = more;
+  }
+  return TKsyValue::GrowingArray(more->Items);
+}
+
+void TKsyReader::ReadItems(TKsyMore& more, TKsyField& field, std::int64_t most) {
+  const TKsyAttr& attr = *more.Attr;
+  TKsyStream& io = *more.Io;
+  std::vector<TKsyValue>& items = *more.Items;
+  const auto over = [&] {
+    return (attr.Repeat == TKsyRepeat::Eos && io.Eof()) ||
+           (attr.Repeat == TKsyRepeat::Expr && std::int64_t(items.size()) >= more.Count);
+  };
+  for (std::int64_t n = 0; n < most; ++n) {
+    if (over()) break;
+    const auto index = std::int64_t(items.size());
+    if (index >= limits_.MostItems)
       throw TKsyError(NameOf(attr) + " repeats more than " + std::to_string(limits_.MostItems) + " times");
     TKsySpan span;
     shown_ = nullptr;  // an item being read is not seen until it is whole
-    TKsyValue item = ReadOne(obj, attr, io, span, index);
+    TKsyValue item = ReadOne(*more.Obj, attr, more.Io, span, index);
     items.push_back(std::move(item));
     field.Items.push_back(span);
-  };
-  if (attr.Repeat == TKsyRepeat::Eos) {
-    for (std::int64_t i = 0; !io->Eof(); ++i) one(i);
-  } else if (attr.Repeat == TKsyRepeat::Expr) {
-    const std::int64_t count = Eval(attr.RepeatExpr, obj).AsInt();
-    if (count > limits_.MostItems)
-      throw TKsyError(NameOf(attr) + " would repeat " + std::to_string(count) + " times");
-    items.reserve(std::size_t(std::clamp<std::int64_t>(count, 0, 1 << 16)));
-    for (std::int64_t i = 0; i < count; ++i) one(i);
-  } else {
-    for (std::int64_t i = 0;; ++i) {
-      one(i);
-      if (Eval(attr.RepeatUntil, obj, &items.back(), i).AsBool()) break;
+    if (attr.Repeat == TKsyRepeat::Until && Eval(attr.RepeatUntil, *more.Obj, &items.back(), index).AsBool()) {
+      more.Ended = true;
+      return;
     }
   }
-  // The whole of a repeated field is counted in bytes, bit fields or not.
-  field.Span = {io->Shown(start), io->Pos() - start};
-  return TKsyValue::GrowingArray(std::move(growing));
+  if (over()) more.Ended = true;
 }
 
 TKsyValue TKsyReader::ReadOne(TKsyObject& obj, const TKsyAttr& attr, const std::shared_ptr<TKsyStream>& io,
@@ -352,6 +368,26 @@ TKsyValue TKsyReader::Instance(TKsyObject& obj, const TKsyAttr& attr) {
 TKsyValue TKsyReader::Eval(const TKsyExprPtr& expr, TKsyObject& obj, const TKsyValue* item, std::int64_t index) {
   TKsyObjectScope scope(*this, obj, item, index);
   return Evaluate(*expr, scope);
+}
+
+bool KsyMoreToRead(const TKsyField& field) { return field.More != nullptr; }
+
+void KsyReadMore(TKsyField& field, std::int64_t count, TKsyParseLimits limits) {
+  if (!field.More) return;
+  TKsyMore& more = *field.More;
+  TKsyReader reader(limits);
+  try {
+    more.Io->Seek(more.Pos);
+    reader.ReadItems(more, field, count);
+  } catch (const TKsyError& e) {
+    field.Error = e.what();
+    more.Ended = true;
+  }
+  more.Pos = more.Io->Pos();
+  field.Span.Size = more.Pos - more.Start;
+  // The field ends its object's sequence: the object now ends where it does.
+  if (more.Obj->Io == more.Io) more.Obj->End = more.Pos;
+  if (more.Ended) field.More.reset();
 }
 
 TKsyValue KsyInstance(TKsyObject& obj, const TKsyAttr& attr, TKsyParseLimits limits) {

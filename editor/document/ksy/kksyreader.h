@@ -11,6 +11,18 @@
 
 namespace dhe::ksy {
 
+// A repeated field read in part: what reading its next items needs.
+struct TKsyMore {
+  TKsyObject* Obj;
+  const TKsyAttr* Attr;
+  std::shared_ptr<TKsyStream> Io;
+  std::shared_ptr<std::vector<TKsyValue>> Items;
+  std::int64_t Count = -1;  // of `repeat: expr`
+  std::int64_t Start = 0;   // the field's first position
+  std::int64_t Pos = 0;     // where the next item starts
+  bool Ended = false;
+};
+
 class TKsyReader {
  public:
   explicit TKsyReader(TKsyParseLimits limits) : limits_(limits) {}
@@ -22,7 +34,11 @@ class TKsyReader {
                                         std::vector<TKsyValue> params);
 
   // A field's value as read now; where its bytes lie goes to span.
-  TKsyValue ReadAttr(TKsyObject& obj, const TKsyAttr& attr, const std::shared_ptr<TKsyStream>& io, TKsyField& field);
+  // mayPause: the field ends its type's sequence, so it may be read in part (LazyItems).
+  TKsyValue ReadAttr(TKsyObject& obj, const TKsyAttr& attr, const std::shared_ptr<TKsyStream>& io, TKsyField& field,
+                     bool mayPause = false);
+  // Up to most more items of a repeated field; more.Ended once the repeat is over.
+  void ReadItems(TKsyMore& more, TKsyField& field, std::int64_t most);
   // An instance of obj, worked out once.
   TKsyValue Instance(TKsyObject& obj, const TKsyAttr& attr);
 
