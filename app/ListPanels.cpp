@@ -125,6 +125,10 @@ void TListPanels::ShowStructurePanel() {
   }
   ToolPanels->setCurrentWidget(StructurePanel);
   ToolPanels->show();
+  // A tree wants more rows than a list: the panels take two fifths of the height at least.
+  const QList<int> sizes = places_.Split->sizes();
+  const int whole = sizes.value(0) + sizes.value(1);
+  if (sizes.size() == 2 && whole > 0 && sizes[1] < whole * 2 / 5) places_.Split->setSizes({whole * 3 / 5, whole * 2 / 5});
   FollowActive();
   StructurePanel->Tree->setFocus(Qt::OtherFocusReason);
 }

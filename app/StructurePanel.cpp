@@ -76,6 +76,8 @@ TStructurePanel::TStructurePanel(std::vector<std::string> formatFolders, QWidget
   model_ = new TStructureModel(this);
   Tree->setModel(model_);
   Tree->header()->setStretchLastSection(true);
+  // Names sit indented a level deeper each: their column starts wide enough for a few levels.
+  Tree->header()->resizeSection(TStructureModel::cName, Tree->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
   column->addWidget(Tree, 1);
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("StructureStatus"));
