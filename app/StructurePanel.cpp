@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/ProgressGate.h"
 #include "app/StructureModel.h"
 #include "app/core/filemime.h"
 #include "app/core/structuredecorations.h"
@@ -220,6 +221,10 @@ void TStructurePanel::Parse() {
   // at once, however many the file holds.
   dhe::ksy::TKsyParseLimits limits;
   limits.LazyItems = kItemsAtOnce;
+  // A definition that reads much before the rows can show: the event loop comes round, and a
+  // long reading shows its progress with Cancel.
+  TProgressGate gate(*document_, window(), "Reading the structure...");
+  limits.KeepGoing = [&gate](std::int64_t done, std::int64_t total) { return gate.Tell(done, total); };
   result_ = dhe::ksy::ParseKsy(*spec_, dhe::ksy::TKsyStream::Whole(source), limits);
   decorations_ = std::make_unique<TStructureDecorations>(document_, result_.Root);
   document_->DecorationsChanged();

@@ -14,7 +14,7 @@ cmake --build "$build" -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in texttoint hexdigits commands template; do
+for target in texttoint hexdigits commands template ksy; do
   mkdir -p "$work/$target"
   cp "$here/fuzz/corpus/$target/"* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"

@@ -220,6 +220,36 @@ types:
   EXPECT_EQ(list.Value.AsArray().size(), 10u);
 }
 
+TEST(KsyParse, ReadingThatWouldNeverEndIsStopped) {
+  // Items that read no byte, to the end of a stream: the reference runtime would loop for ever.
+  const Parsed empty = Parse(R"(
+meta: {id: t}
+seq:
+  - {id: a, type: u1}
+  - {id: nothing, type: none, repeat: eos}
+types:
+  none:
+    seq: [{id: never, type: u1, if: false}]
+)",
+                             "\x01\x02");
+  EXPECT_NE(empty.result.Error.find("repeats items that read no byte"), std::string::npos) << empty.result.Error;
+  EXPECT_FALSE(Field(*empty.result.Root, "a").IsNull());
+
+  // The caller may stop a long reading: it asked every so many steps, and its no ends the parse.
+  TKsyLibrary library;
+  const TKsySpecFile& spec =
+      library.LoadText("meta: {id: t}\nseq:\n  - {id: b, type: u1, repeat: eos}\n", "test.ksy", ".");
+  int asked = 0;
+  TKsyParseLimits limits;
+  limits.KeepGoing = [&asked](std::int64_t done, std::int64_t total) {
+    EXPECT_LE(done, total);
+    return ++asked < 3;
+  };
+  const TKsyParseResult stopped = ParseKsy(spec, TKsyStream::OfBytes(std::string(100000, 'x'), 0, false), limits);
+  EXPECT_EQ(stopped.Error, "the reading was stopped");
+  EXPECT_EQ(asked, 3);
+}
+
 TEST(KsyParse, DefinitionsThatAreNotValidSayWhereAndWhat) {
   struct Case {
     const char* yaml;
@@ -235,6 +265,11 @@ TEST(KsyParse, DefinitionsThatAreNotValidSayWhereAndWhat) {
       {"seq: []\n", "'meta' has no 'id'"},
       {"meta: {id: t, imports: [/common/nothing]}\n", "the import '/common/nothing' is not found"},
       {"meta: {id: t}\nseq: [\n", "test.ksy:"},
+      // What was read of the first is referred to: a second may not take its place.
+      {"meta: {id: t}\nseq: [{id: a, type: x}]\nseq: [{id: b, type: u1}]\ntypes: {x: {seq: []}}\n",
+       "test.ksy:3: 'seq' is given twice"},
+      {"meta: {id: t}\nseq: [{id: a, type: x}]\ntypes:\n  x: {seq: []}\n  x: {seq: []}\n",
+       "test.ksy:5: the type 'x' is given twice"},
   };
   for (const Case& c : cases) {
     TKsyLibrary library;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -272,10 +273,13 @@ void TReader::ReadType(const YAML::Node& node, TKsyTypeSpec& type, bool top) {
     type.Encoding = type.Parent->Encoding;
   }
   if (const YAML::Node meta = node["meta"]) ReadMeta(meta, type, top);
+  std::set<std::string> seen;
   for (const auto& kv : node) {
     const std::string key = kv.first.Scalar();
     const YAML::Node& v = kv.second;
     if (Ignored(key) || key == "meta") continue;
+    // The fields and types read are referred to from elsewhere: a second one must not replace them.
+    if (!seen.insert(key).second) Fail(kv.first, "'" + key + "' is given twice");
     if (key == "seq") {
       if (!v.IsSequence()) Fail(v, "'seq' must be a list");
       type.Seq.resize(v.size());
@@ -295,6 +299,7 @@ void TReader::ReadType(const YAML::Node& node, TKsyTypeSpec& type, bool top) {
     } else if (key == "types") {
       if (!v.IsMap()) Fail(v, "'types' must be a map");
       for (const auto& t : v) {
+        if (type.Types.contains(t.first.Scalar())) Fail(t.first, "the type '" + t.first.Scalar() + "' is given twice");
         auto nested = std::make_unique<TKsyTypeSpec>();
         nested->Name = t.first.Scalar();
         nested->Parent = &type;

@@ -2,6 +2,7 @@
 // where the data does not fit, keeps every field read whole before it, and says why and where.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ struct TKsyParseLimits {
   // Read no more than this many items of a repeated field that ends its type's sequence, until
   // more are asked for (KsyReadMore); 0 reads everything at once.
   std::int64_t LazyItems = 0;
+  // Asked now and then how far the reading has come (a position of the root's stream, of its
+  // size); false stops it, as data that does not fit would.
+  std::function<bool(std::int64_t done, std::int64_t total)> KeepGoing;
 };
 
 struct TKsyParseResult {

@@ -81,7 +81,15 @@ std::string Terminate(std::string bytes, int terminator, bool include) {
   return bytes;
 }
 
+// Items that read no byte may repeat a counted number of times, up to this many.
+constexpr std::int64_t kMostEmptyItems = 65536;
+
 }  // namespace
+
+void TKsyReader::Tick(const TKsyStream& io) {
+  if (!limits_.KeepGoing || (++ticks_ & 1023) != 0) return;
+  if (!limits_.KeepGoing(io.Shown(io.Pos()), total_)) throw TKsyError("the reading was stopped");
+}
 
 std::shared_ptr<TKsyObject> TKsyReader::NewObject(const TKsyTypeSpec& type, std::shared_ptr<TKsyStream> io,
                                                   TKsyObject* parent, std::vector<TKsyValue> params) {
@@ -93,6 +101,7 @@ std::shared_ptr<TKsyObject> TKsyReader::NewObject(const TKsyTypeSpec& type, std:
 void TKsyReader::ReadObject(const std::shared_ptr<TKsyObject>& out) {
   TKsyObject& obj = *out;
   const TDepth depth(depth_, limits_.MostDepth);
+  Tick(*obj.Io);
   const TKsyTypeSpec& type = obj.Type;
   obj.Start = obj.Io->Pos();
   if (type.Endian == TKsyEndian::Le || type.Endian == TKsyEndian::Be) {
@@ -164,9 +173,15 @@ void TKsyReader::ReadItems(TKsyMore& more, TKsyField& field, std::int64_t most) 
       throw TKsyError(NameOf(attr) + " repeats more than " + std::to_string(limits_.MostItems) + " times");
     TKsySpan span;
     shown_ = nullptr;  // an item being read is not seen until it is whole
+    Tick(io);
+    const std::int64_t before = io.BitPos();
     TKsyValue item = ReadOne(*more.Obj, attr, more.Io, span, index);
     items.push_back(std::move(item));
     field.Items.push_back(span);
+    // An item that reads nothing would repeat to the end of a stream for ever.
+    if (io.BitPos() == before && (attr.Repeat == TKsyRepeat::Eos || index >= kMostEmptyItems))
+      throw TKsyError(NameOf(attr) + " repeats items that read no byte (item " + std::to_string(index) + " at " +
+                      std::to_string(io.Shown(io.Pos())) + ")");
     if (attr.Repeat == TKsyRepeat::Until && Eval(attr.RepeatUntil, *more.Obj, &items.back(), index).AsBool()) {
       more.Ended = true;
       return;
@@ -396,7 +411,8 @@ TKsyValue KsyInstance(TKsyObject& obj, const TKsyAttr& attr, TKsyParseLimits lim
 }
 
 TKsyParseResult ParseKsy(const TKsySpecFile& spec, std::shared_ptr<TKsyStream> io, TKsyParseLimits limits) {
-  TKsyReader reader(limits);
+  TKsyReader reader(std::move(limits));
+  reader.SetTotal(io->Size());
   TKsyParseResult result;
   result.Root = reader.NewObject(*spec.Top, std::move(io), nullptr, {});
   try {

@@ -25,7 +25,9 @@ struct TKsyMore {
 
 class TKsyReader {
  public:
-  explicit TKsyReader(TKsyParseLimits limits) : limits_(limits) {}
+  explicit TKsyReader(TKsyParseLimits limits) : limits_(std::move(limits)) {}
+  // The size of the root's stream, which KeepGoing is told progress against.
+  void SetTotal(std::int64_t total) { total_ = total; }
 
   // An object of type read from io; its fields are kept in it as they are read, so that a failure
   // leaves them behind in `out` too.
@@ -57,8 +59,13 @@ class TKsyReader {
   bool LittleEndian(const TKsyObject& obj, const TKsyTypeRef& type, const TKsyAttr& attr) const;
   std::string EncodingOf(const TKsyObject& obj, const TKsyAttr& attr) const;
 
+  // Counts a step of the reading; every so many, asks whether to go on.
+  void Tick(const TKsyStream& io);
+
   TKsyParseLimits limits_;
   int depth_ = 0;
+  std::uint32_t ticks_ = 0;
+  std::int64_t total_ = 0;
   // The field of the sequence being read now, which a user type read for it shows as it is read.
   TKsyField* shown_ = nullptr;
 };
