@@ -29,7 +29,7 @@
 namespace app {
 
 TListPanels::TListPanels(TPlaces places, TOpenTabs& tabs, TModalInteraction& modal, TCallbacks callbacks)
-    : places_(places), tabs_(tabs), modal_(modal), callbacks_(std::move(callbacks)) {
+    : places_(std::move(places)), tabs_(tabs), modal_(modal), callbacks_(std::move(callbacks)) {
   ToolPanels = new QTabWidget(places_.Split);
   ToolPanels->setObjectName(QStringLiteral("ToolPanels"));
   ToolPanels->setDocumentMode(true);

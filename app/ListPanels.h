@@ -1,6 +1,6 @@
 // The panels of lists under the tabs: every match of the active document's find-all, its marks
 // (Ctrl+B marks the selection), each file's marks kept between runs, and its structure read with a
-// format definition (Ctrl+H).
+// format definition (F9).
 #pragma once
 
 #include <QObject>
@@ -60,7 +60,7 @@ class TListPanels : public QObject {
   void ShowFindAllPanel();  // Ctrl+L: the list of matches, shown or hidden
   void MarkSelection();     // Ctrl+B: the selection (or the byte at the caret) becomes a mark
   void ShowMarksPanel();    // Ctrl+M: the list of marks, shown or hidden
-  void ShowStructurePanel();  // Ctrl+H: the structure of the active file, shown or hidden
+  void ShowStructurePanel();  // F9: the structure of the active file, shown or hidden
   // The structure panel shows the active document while it is shown.
   void FollowActive();
   void ExportMarks();

@@ -74,7 +74,7 @@ TToolsMenu::TToolsMenu(TPlaces places, TOpenTabs& tabs, TUserSession& session, T
 
   StructureAction = ToolsMenu->addAction(QStringLiteral("Structure"));
   StructureAction->setObjectName(QStringLiteral("StructureAction"));
-  StructureAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+  StructureAction->setShortcut(QKeySequence(QStringLiteral("F9")));
   StructureAction->setShortcutContext(Qt::WidgetShortcut);
   connect(StructureAction, &QAction::triggered, this, [this] { callbacks_.StructureClick(); });
 

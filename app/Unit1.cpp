@@ -78,6 +78,7 @@ constexpr int kTemplateRefreshDelayMs = 300;
 // The virtual key codes of F3, F6 and F10 (F1 is 112), and of the Menu key.
 constexpr std::uint16_t kKeyF3 = 114;
 constexpr std::uint16_t kKeyF6 = 117;
+constexpr std::uint16_t kKeyF9 = 120;
 constexpr std::uint16_t kKeyF10 = 121;
 constexpr std::uint16_t kKeyMenu = 93;
 
@@ -406,6 +407,10 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
         if (HostOf(*document, view)->hasFocus()) return view->ExecuteCommand(dhe::ecSwitchArea);
     return false;
   }
+  if (key == kKeyF9 && (shift & dhe::ssKeyMask) == 0) {
+    lists_->ShowStructurePanel();
+    return true;
+  }
   if (key == kKeyF10 && (shift & dhe::ssKeyMask) == 0) {
     keys_->ToggleToolbarKeys();
     return true;
@@ -425,7 +430,6 @@ bool TForm1::FormKeyDown(std::uint16_t key, dhe::TKShiftState shift) {
     case 'L': lists_->ShowFindAllPanel(); return true;
     case 'B': lists_->MarkSelection(); return true;
     case 'M': lists_->ShowMarksPanel(); return true;
-    case 'H': lists_->ShowStructurePanel(); return true;
     case 'S': SpeedButton2Click(); return true;
     case 'W':
       if (PC->currentIndex() >= 0) CloseTabAsking(PC->currentIndex());

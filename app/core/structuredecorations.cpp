@@ -70,10 +70,12 @@ std::string PathIn(const ksy::TKsyObject& obj, std::int64_t index) {
     }
     if (InFile(*value)) {
       const std::string inner = PathIn(*value->AsObject(), index);
-      return inner.empty() ? path : path + "." + inner;
+      if (!inner.empty()) path.append(".").append(inner);
+      return path;
     }
     const std::string text = ValueText(*value);
-    return text.empty() ? path : path + " = " + text;
+    if (!text.empty()) path.append(" = ").append(text);
+    return path;
   }
   return {};
 }

@@ -108,25 +108,27 @@ bool EncodeTypedNumber(const TStructureRow& row, const std::string& text, std::s
     base = 16;
     digits = digits.substr(2);
   }
+  // Room for one digit past 64 bits, so that any number too large for the field is told as such.
+  const unsigned __int128 largest = ~std::uint64_t(0);
   unsigned __int128 v = 0;
   bool any = false;
   for (const char c : digits) {
     const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
-    if (d >= base || v > (unsigned __int128)(~std::uint64_t(0))) {
-      reason = """ + text + "" is not a number.";
+    if (d >= base || v > largest) {
+      reason = "\"" + text + "\" is not a number.";
       return false;
     }
     v = v * unsigned(base) + unsigned(d);
     any = true;
   }
   if (!any) {
-    reason = """ + text + "" is not a number.";
+    reason = "\"" + text + "\" is not a number.";
     return false;
   }
   const unsigned __int128 top = (unsigned __int128)1 << (8 * width);
   const unsigned __int128 limit = type.Signed ? (negative ? top / 2 : top / 2 - 1) : (negative ? 0 : top - 1);
   if (v > limit && !(negative && v == 0)) {
-    reason = """ + text + "" does not fit in " + TypeText(*row.Attr) + ".";
+    reason = "\"" + text + "\" does not fit in " + TypeText(*row.Attr) + ".";
     return false;
   }
   std::uint64_t u = std::uint64_t(v);

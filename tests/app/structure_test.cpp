@@ -1,4 +1,4 @@
-// The structure of a file read with a format definition, through the window: Ctrl+H shows the
+// The structure of a file read with a format definition, through the window: F9 shows the
 // panel with the definition that fits the file, a click on a field selects its bytes, a value
 // typed over is one step of undo, and a definition from a folder of the user's is picked and kept.
 #include <QAbstractItemView>
@@ -53,7 +53,7 @@ class StructureTest : public AppTest {
 TEST_F(StructureTest, APngShowsItsHeaderAndAWidthTypedOverIsOneUndoStep) {
   const std::string path = MakeFile("small.png", SmallPng());
   StartShown({path});
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_H, Qt::ControlModifier);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_F9);
   ASSERT_TRUE(Panel().isVisible());
   EXPECT_NE(Panel().Formats->currentText().toStdString().find("png.ksy"), std::string::npos)
       << Panel().Formats->currentText().toStdString();
@@ -75,7 +75,9 @@ TEST_F(StructureTest, APngShowsItsHeaderAndAWidthTypedOverIsOneUndoStep) {
   Panel().Reparse();
   EXPECT_EQ(ValueAt(width), "128 (0x80)");
   EXPECT_FALSE(Panel().TypeValue(Panel().IndexOf(width), QStringLiteral("4294967296")));
-  EXPECT_NE(Panel().Message().toStdString().find("does not fit in u4"), std::string::npos);
+  EXPECT_EQ(Panel().Message().toStdString(), "\"4294967296\" does not fit in u4.");
+  EXPECT_FALSE(Panel().TypeValue(Panel().IndexOf(width), QStringLiteral("12x")));
+  EXPECT_EQ(Panel().Message().toStdString(), "\"12x\" is not a number.");
   QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(view), SmallPng());
   Panel().Reparse();
@@ -103,7 +105,7 @@ TEST_F(StructureTest, ADefinitionFromTheUsersFolderIsPickedAndKeptForTheFile) {
                           std::string(1, char(zip.size())) + std::string("\x00\x00\x00\x00\x00", 5);
   const std::string path = MakeFile("one.zip", zip + central + end);
   StartShown({path});
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_H, Qt::ControlModifier);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_F9);
   modal.FolderAnswers.push_back(gallery);
   QTest::mouseClick(Panel().FolderButton, Qt::LeftButton);
   const auto& formats = Panel().Offered();
@@ -122,7 +124,7 @@ TEST_F(StructureTest, ADefinitionFromTheUsersFolderIsPickedAndKeptForTheFile) {
   // Opened again, the file gets the definition picked for it.
   Stop();
   StartShown({path});
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_H, Qt::ControlModifier);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_F9);
   EXPECT_EQ(Panel().Definition(), chosen);
 }
 
@@ -130,7 +132,7 @@ TEST_F(StructureTest, ADefinitionThatIsNotValidSaysWhereAndTheFileStaysAsItWas) 
   const std::string bad = MakeFile("bad.ksy", "meta: {id: bad}\nseq:\n  - {id: a, type: nowhere}\n");
   const std::string path = MakeFile("data.bin", "\x01\x02\x03");
   StartShown({path});
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_H, Qt::ControlModifier);
+  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_F9);
   modal.DefinitionAnswers.push_back(bad);
   QTest::mouseClick(Panel().OpenButton, Qt::LeftButton);
   EXPECT_EQ(Panel().Message().toStdString(),

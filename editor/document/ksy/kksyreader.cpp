@@ -375,7 +375,7 @@ TKsyValue TKsyReader::Instance(TKsyObject& obj, const TKsyAttr& attr) {
     field.Value = ReadAttr(obj, attr, io, field);
     instance.InFile = !io->Processed();
   }
-  const TKsyValue value = field.Value;
+  TKsyValue value = field.Value;
   obj.InstanceValues.emplace(attr.Id, std::move(instance));
   return value;
 }
@@ -390,7 +390,7 @@ bool KsyMoreToRead(const TKsyField& field) { return field.More != nullptr; }
 void KsyReadMore(TKsyField& field, std::int64_t count, TKsyParseLimits limits) {
   if (!field.More) return;
   TKsyMore& more = *field.More;
-  TKsyReader reader(limits);
+  TKsyReader reader(std::move(limits));
   try {
     more.Io->Seek(more.Pos);
     reader.ReadItems(more, field, count);
@@ -406,7 +406,7 @@ void KsyReadMore(TKsyField& field, std::int64_t count, TKsyParseLimits limits) {
 }
 
 TKsyValue KsyInstance(TKsyObject& obj, const TKsyAttr& attr, TKsyParseLimits limits) {
-  TKsyReader reader(limits);
+  TKsyReader reader(std::move(limits));
   return reader.Instance(obj, attr);
 }
 

@@ -43,7 +43,7 @@ class TKsyTableSource : public TKsyByteSource {
   void Read(std::int64_t offset, std::int64_t count, std::uint8_t* out) const override;
 
  private:
-  static constexpr std::int64_t kBlock = 64 * 1024;
+  static constexpr std::int64_t kBlock = std::int64_t(64) * 1024;
   const TKPieceTable& table_;
   std::int64_t size_;
   mutable std::vector<std::uint8_t> block_;
