@@ -15,6 +15,7 @@
 #include "app/core/formatpicks.h"
 #include "appfixture.h"
 #include "platform/qt/qtcontrolhost.h"
+#include "platform/system/kfilepath.h"
 
 namespace apptest {
 namespace {
@@ -109,8 +110,10 @@ TEST_F(StructureTest, ADefinitionFromTheUsersFolderIsPickedAndKeptForTheFile) {
   modal.FolderAnswers.push_back(gallery);
   QTest::mouseClick(Panel().FolderButton, Qt::LeftButton);
   const auto& formats = Panel().Offered();
+  // archive/zip.ksy of the folder, whatever the system's separators.
   const auto it = std::find_if(formats.begin(), formats.end(), [&](const app::TFormatEntry& f) {
-    return f.Path.find("/archive/zip.ksy") != std::string::npos;
+    const std::filesystem::path p = dhe::Utf8Path(f.Path);
+    return p.filename() == "zip.ksy" && p.parent_path().filename() == "archive";
   });
   ASSERT_NE(it, formats.end()) << "the folder's definitions are offered";
   const std::string chosen = it->Path;
