@@ -9,7 +9,7 @@ meta:
 doc: |
   A PNG image: the eight-byte signature, then chunks, each a length, a four-letter type, the
   data and a CRC-32 of the type and data. The image ends with the IEND chunk. Written from the
-  W3C PNG specification (third edition).
+  W3C's Portable Network Graphics recommendation (third edition).
 seq:
   - id: signature
     contents: [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]

@@ -24,6 +24,15 @@ class CompareTest : public AppTest {
     QApplication::processEvents();
   }
   static std::string Summary(const app::TCompareWindow& window) { return window.Summary()->text().toStdString(); }
+  // Opens both files, the first active, and compares it with the second as a user does: Ctrl+D,
+  // then the second picked from the list. The compare window, or null.
+  app::TCompareWindow* CompareByKeys(const std::string& pathA, const std::string& pathB) {
+    StartShown({pathA, pathB});
+    Form().PC->setCurrentIndex(0);
+    modal.Choices.push_back(pathB);
+    QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
+    return Form().Compare();
+  }
 };
 
 // 4 KiB of bytes that do not repeat within 251, and the same with 16 bytes put in at 0x100 and
@@ -40,12 +49,7 @@ TEST_F(CompareTest, TwoOpenFilesSideBySideThroughTheKeys) {
   b[0x300] = char(b[0x300] ^ 0x5A);
   b.insert(0x100, "0123456789ABCDEF");
   const std::string pathA = MakeFile("a.bin", a), pathB = MakeFile("b.bin", b);
-  StartShown({pathA, pathB});
-  Form().PC->setCurrentIndex(0);
-  modal.Choices.push_back(pathB);
-
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
-  app::TCompareWindow* window = Form().Compare();
+  app::TCompareWindow* window = CompareByKeys(pathA, pathB);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(modal.ChoiceLists.size(), 1u);
   EXPECT_EQ(modal.ChoiceLists[0], (std::vector<std::string>{pathB, "Another file..."}));
@@ -109,12 +113,7 @@ TEST_F(CompareTest, AnInsertionShowsAsBlankRowsAcrossAndTheViewsScrollTogether) 
   const std::string a = Original();
   std::string b = a;
   b.insert(0x800, std::string(0x400, '\x11'));
-  const std::string pathA = MakeFile("a.bin", a), pathB = MakeFile("b.bin", b);
-  StartShown({pathA, pathB});
-  Form().PC->setCurrentIndex(0);
-  modal.Choices.push_back(pathB);
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
-  app::TCompareWindow* window = Form().Compare();
+  app::TCompareWindow* window = CompareByKeys(MakeFile("a.bin", a), MakeFile("b.bin", b));
   ASSERT_NE(window, nullptr);
   Settle(*window);
   app::TKHexEditor& left = window->View(TSide::A);
@@ -203,12 +202,7 @@ TEST_F(CompareTest, AReadOnlySideTakesNoCopy) {
 }
 
 TEST_F(CompareTest, ClosingOneOfTheFilesClosesTheCompare) {
-  const std::string pathA = MakeFile("a.bin", Original()), pathB = MakeFile("b.bin", Original() + "x");
-  StartShown({pathA, pathB});
-  Form().PC->setCurrentIndex(0);
-  modal.Choices.push_back(pathB);
-  QTest::keyClick(Form().Tabs().Active()->Host, Qt::Key_D, Qt::ControlModifier);
-  ASSERT_NE(Form().Compare(), nullptr);
+  ASSERT_NE(CompareByKeys(MakeFile("a.bin", Original()), MakeFile("b.bin", Original() + "x")), nullptr);
   Form().CloseTab(1);
   EXPECT_EQ(Form().Compare(), nullptr) << "the compare may edit a file no tab can save";
 }

@@ -380,7 +380,8 @@ const TKsySpecFile& TKsyLibrary::LoadText(const std::string& text, const std::st
 
 std::string TKsyLibrary::FindImport(const std::string& name, const std::string& folder, const TKsyWhere& where) const {
   std::vector<fs::path> tried;
-  if (!name.empty() && name[0] == '/') {
+  const bool absolute = !name.empty() && name[0] == '/';
+  if (absolute) {
     for (const std::string& root : importRoots_) tried.push_back(Utf8Path(root) / Utf8Path(name.substr(1) + ".ksy"));
   } else {
     tried.push_back(Utf8Path(folder) / Utf8Path(name + ".ksy"));
@@ -390,7 +391,7 @@ std::string TKsyLibrary::FindImport(const std::string& name, const std::string& 
     if (fs::is_regular_file(p, ec)) return PathUtf8(fs::absolute(p).lexically_normal());
   }
   throw TKsyError(where.Text() + ": the import '" + name + "' is not found" +
-                  (name[0] == '/' && importRoots_.empty() ? " (no folder of definitions is given)" : ""));
+                  (absolute && importRoots_.empty() ? " (no folder of definitions is given)" : ""));
 }
 
 const TKsySpecFile& TKsyLibrary::LoadFrom(const std::string& text, const std::string& path, const std::string& folder,

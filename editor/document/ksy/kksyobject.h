@@ -55,7 +55,6 @@ class TKsyObject : public std::enable_shared_from_this<TKsyObject> {
   std::vector<std::string> InstancesBeingWorkedOut;
   std::optional<bool> LittleEndian;  // the byte order of fields with none of their own
   std::int64_t Start = 0, End = 0;  // positions in Io
-  bool Done = false;                // the whole sequence read
   bool Processed = false;           // read from bytes a processing made, shown from their start
 };
 

@@ -129,7 +129,6 @@ void TKsyReader::ReadObject(const std::shared_ptr<TKsyObject>& out) {
     field.Present = true;
   }
   obj.End = obj.Io->Pos();
-  obj.Done = true;
 }
 
 TKsyValue TKsyReader::ReadAttr(TKsyObject& obj, const TKsyAttr& attr, const std::shared_ptr<TKsyStream>& io,
